@@ -217,7 +217,13 @@ SectionRange ensure_section(ProfileText& profile, std::string_view section) {
     SectionRange range = find_section(profile, section);
     if (range.found)
         return range;
-    profile.lines.push_back("[" + std::string(section) + "]");
+    // Appended piecewise: GCC 12 at -O3 misreads `"[" + std::string(...)` as an overlapping copy.
+    std::string header;
+    header.reserve(section.size() + 2);
+    header += '[';
+    header.append(section);
+    header += ']';
+    profile.lines.push_back(std::move(header));
     range.found = true;
     range.header = profile.lines.size() - 1;
     range.end = profile.lines.size();

@@ -41,13 +41,13 @@ public:
     }
     FileBytes& name_block(uint32_t size, uint32_t length, std::string_view firmware,
                           const std::vector<uint8_t>& name) {
-        std::size_t at = bytes_.size();
-        bytes_.resize(at + size, 0);
-        write_u32_le(&bytes_[at], size);
-        write_u32_le(&bytes_[at + 4], length);
-        std::copy(firmware.begin(), firmware.end(), bytes_.begin() + at + 8);
-        std::copy_n(name.begin(), std::min<std::size_t>(name.size(), size - 16),
-                    bytes_.begin() + at + 16);
+        // Built apart and appended: GCC 12 at -O3 misjudges a resize of bytes_ as out of bounds.
+        std::vector<uint8_t> block(size, 0);
+        write_u32_le(&block[0], size);
+        write_u32_le(&block[4], length);
+        std::copy(firmware.begin(), firmware.end(), block.begin() + 8);
+        std::copy_n(name.begin(), std::min<std::size_t>(name.size(), size - 16), block.begin() + 16);
+        bytes_.insert(bytes_.end(), block.begin(), block.end());
         return *this;
     }
     FileBytes& count_block(uint32_t points, int lap_override = -1) {
