@@ -160,6 +160,9 @@ constexpr StringEntry kEnglish[] = {
     {kStrInvalidInput, "Invalid Input"},
     {kStrInvalidProxyHost, "Please input a valid proxy IP or host name."},
     {kStrInvalidProxyPort, "Please input a valid proxy port number."},
+    {kStrExportUnknownKind, "Choose a file name ending in .tkl, .csv, .gpx or .tcx"},
+    {kStrExportNotTrackLog, "Only track log files (.tkl) can be exported"},
+    {kStrExportCannotRead, "The workout file cannot be read"},
 };
 
 // Lookups bisect the table, so an entry added out of order is a build error.

@@ -147,5 +147,8 @@ constexpr int kStrDataLocation = 25000;
 constexpr int kStrInvalidInput = 25001;
 constexpr int kStrInvalidProxyHost = 25002;
 constexpr int kStrInvalidProxyPort = 25003;
+constexpr int kStrExportUnknownKind = 30300;
+constexpr int kStrExportNotTrackLog = 30301;
+constexpr int kStrExportCannotRead = 30302;
 
 }  // namespace kestrun

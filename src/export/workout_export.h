@@ -1,0 +1,37 @@
+#pragma once
+
+#include <string>
+
+#include "workout/track_filters.h"
+
+// File > Export and `kestrun-cli export`: a track log written out in the format its new name's
+// extension asks for.
+namespace kestrun {
+
+constexpr int kExportWritten = 0;
+constexpr int kExportBadArguments = -1;  // an empty path
+constexpr int kExportCannotWrite = -2;   // the target could not be written; an old one stays
+constexpr int kExportUnknownKind = -3;   // the target's extension is none of the known ones
+constexpr int kExportNotTrackLog = -4;   // only track logs (".tkl") are exported
+constexpr int kExportCannotRead = -5;    // the track log could not be read
+constexpr int kExportNoData = -6;        // nothing to write: no points and no laps
+constexpr int kExportNotSupported = -7;  // a format this build does not write yet
+
+// What the export takes from the current user: the track filter and the time zone that turns
+// the summary's local times into UTC.
+struct WorkoutExportOptions {
+    TrackFilterSettings filters;
+};
+
+// Chooses by `out_path`'s extension, compared without regard to case: ".tkl" a copy of the file
+// (replacing the target), ".csv" the lap table, ".gpx" GPX 1.1, ".tcx" TrainingCenterDatabase v2.
+int export_workout(const std::string& workout_path, const std::string& out_path,
+                   const WorkoutExportOptions& options);
+
+// The status-line text id of a result: "File saved" for kExportWritten, the reason otherwise.
+int export_result_text_id(int result);
+
+// True when `path` ends in one of the extensions export_workout writes.
+bool is_export_extension(const std::string& path);
+
+}  // namespace kestrun
