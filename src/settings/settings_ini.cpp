@@ -54,10 +54,10 @@ uint32_t low_32(bool negative, uint64_t magnitude) {
 }  // namespace
 
 std::string settings_file_path() {
-    return program_file_path("Watch.ini");
+    return program_settings_file_path("Watch.ini");
 }
 std::string old_settings_file_path() {
-    return program_file_path("old.ini");
+    return program_settings_file_path("old.ini");
 }
 
 bool parse_decimal(std::string_view text, int32_t& out) {

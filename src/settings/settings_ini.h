@@ -19,7 +19,8 @@ namespace kestrun {
 inline constexpr std::string_view kGlobalSection = "Dorivore Viri Zevuzer Settings";
 inline constexpr std::size_t kControlsPosSize = 3072;
 
-// program folder + "/Watch.ini", and the earlier installation's "old.ini" beside it.
+// The settings folder of the program (see platform/program_folder.h) + "/Watch.ini", and the
+// earlier installation's "old.ini" beside it.
 std::string settings_file_path();
 std::string old_settings_file_path();
 
