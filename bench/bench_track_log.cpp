@@ -1,7 +1,8 @@
 // Writing and reading back Track Log v2.3U files of 10,000 and 1,000,000 points, against copying
-// a file of the same size with the standard library.
+// a file of the same size with the standard library, plainly and as durably as the writer does.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -64,12 +65,38 @@ std::string written_path(const std::string& file_name) {
            file_name.substr(4, 2) + "/" + file_name;
 }
 
-void report(benchmark::State& state, std::size_t points, const std::string& path) {
+// peak_MB is what the measured work added to the memory the process held at `base` (taken right
+// after a reset of the peak), so the benchmark's own track in memory does not count.
+void report(benchmark::State& state, std::size_t points, const std::string& path,
+            std::size_t base) {
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * points));
     state.SetBytesProcessed(
         static_cast<int64_t>(state.iterations() * std::filesystem::file_size(path)));
     state.counters["file_MB"] = static_cast<double>(std::filesystem::file_size(path)) / 1e6;
-    state.counters["peak_MB"] = static_cast<double>(bench::peak_resident_bytes()) / 1e6;
+    const std::size_t peak = bench::peak_resident_bytes();
+    state.counters["peak_MB"] = static_cast<double>(peak > base ? peak - base : 0) / 1e6;
+}
+
+std::size_t reset_peak() {
+    // Memory freed by earlier runs goes back to the system first, or reusing it would hide growth.
+    ::malloc_trim(0);
+    bench::reset_peak_resident();
+    return bench::peak_resident_bytes();
+}
+
+std::size_t file_size_for(std::size_t points) {
+    return 48 + 144 + 16 + 48 + 10 * 16 + points * 32;
+}
+
+// A source file of the size a track log of `points` points has; each size has its own file.
+std::string source_file(std::size_t points) {
+    std::string source = library().folder + "/source" + std::to_string(points) + ".bin";
+    if (!std::filesystem::exists(source)) {
+        std::ofstream out(source, std::ios::binary);
+        std::string block(file_size_for(points), 'x');
+        out.write(block.data(), static_cast<std::streamsize>(block.size()));
+    }
+    return source;
 }
 
 void BM_WriteTrackLog(benchmark::State& state) {
@@ -79,11 +106,12 @@ void BM_WriteTrackLog(benchmark::State& state) {
     TrackLog track;
     make_workout(points, workout, track);
     std::string file_name;
+    const std::size_t base = reset_peak();
     for (auto _ : state) {
         if (write_track_log(workout, track, "bench", 1.0, file_name) != 0)
             state.SkipWithError("write failed");
     }
-    report(state, points, written_path(file_name));
+    report(state, points, written_path(file_name), base);
 }
 
 void BM_ReadTrackLog(benchmark::State& state) {
@@ -97,8 +125,7 @@ void BM_ReadTrackLog(benchmark::State& state) {
         write_track_log(workout, track, "bench", 1.0, file_name);
     }
     std::string path = written_path(file_name);
-    bench::reset_peak_resident();
-    std::size_t base = bench::peak_resident_bytes();
+    const std::size_t base = reset_peak();
     for (auto _ : state) {
         TrackLog track;
         Workout workout;
@@ -108,48 +135,46 @@ void BM_ReadTrackLog(benchmark::State& state) {
             state.SkipWithError("read failed");
         benchmark::DoNotOptimize(track.size());
     }
-    report(state, points, path);
-    state.counters["read_peak_growth_MB"] =
-        static_cast<double>(bench::peak_resident_bytes() - base) / 1e6;
+    report(state, points, path, base);
 }
 
 // The yardstick: the same number of bytes copied with the standard library.
 void BM_CopyFileSameSize(benchmark::State& state) {
     library();
     auto points = static_cast<std::size_t>(state.range(0));
-    std::string source = library().folder + "/source.bin";
-    std::size_t size = 48 + 144 + 16 + 48 + 10 * 16 + points * 32;
-    {
-        std::ofstream out(source, std::ios::binary);
-        std::string block(size, 'x');
-        out.write(block.data(), static_cast<std::streamsize>(block.size()));
-    }
-    std::string target = library().folder + "/copy.bin";
+    const std::string source = source_file(points);
+    const std::string target = library().folder + "/copy.bin";
     for (auto _ : state) {
         std::filesystem::copy_file(source, target,
                                    std::filesystem::copy_options::overwrite_existing);
     }
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * points));
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * size));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * file_size_for(points)));
 }
 
-// Writers flush the file to disk before renaming it over the old one; the synced copy is the
-// yardstick with the same durability.
-void BM_CopyFileSameSizeSynced(benchmark::State& state) {
+// The yardstick with the writer's durability: a temporary file beside the target, flushed to
+// disk, renamed over the target, and the folder flushed so the rename itself survives.
+void BM_CopyFileSameSizeDurable(benchmark::State& state) {
     library();
     auto points = static_cast<std::size_t>(state.range(0));
-    std::size_t size = 48 + 144 + 16 + 48 + 10 * 16 + points * 32;
-    std::string source = library().folder + "/source.bin";
-    std::string target = library().folder + "/copy.bin";
+    const std::string source = source_file(points);
+    const std::string target = library().folder + "/durable.bin";
+    const std::string temporary = library().folder + "/durable.bin.tmp";
     for (auto _ : state) {
-        std::filesystem::copy_file(source, target,
+        std::filesystem::copy_file(source, temporary,
                                    std::filesystem::copy_options::overwrite_existing);
-        int fd = ::open(target.c_str(), O_RDONLY);
+        int fd = ::open(temporary.c_str(), O_RDONLY);
         ::fsync(fd);
         ::close(fd);
+        std::filesystem::rename(temporary, target);
+        int dir = ::open(library().folder.c_str(), O_RDONLY | O_DIRECTORY);
+        ::fsync(dir);
+        ::close(dir);
     }
+    if (std::filesystem::file_size(target) != file_size_for(points))
+        state.SkipWithError("the copy has the wrong size");
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * points));
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * size));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * file_size_for(points)));
 }
 
 BENCHMARK(BM_WriteTrackLog)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -159,7 +184,7 @@ BENCHMARK(BM_CopyFileSameSize)
     ->Arg(1000000)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
-BENCHMARK(BM_CopyFileSameSizeSynced)
+BENCHMARK(BM_CopyFileSameSizeDurable)
     ->Arg(10000)
     ->Arg(1000000)
     ->Unit(benchmark::kMillisecond)
