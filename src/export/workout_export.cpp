@@ -2,11 +2,13 @@
 
 #include <utility>
 
+#include "export/gpx_writer.h"
 #include "export/lap_export.h"
+#include "export/tcx_writer.h"
 #include "ui/string_ids.h"
 #include "workout/file_copy.h"
-#include "workout/loaded_workout.h"
 #include "workout/record_io.h"
+#include "workout/track_log_file.h"
 
 namespace kestrun {
 namespace {
@@ -46,16 +48,26 @@ int export_workout(const std::string& workout_path, const std::string& out_path,
                                                                          : kExportCannotWrite;
     }
 
-    LoadedWorkout loaded;
-    if (load_workout_file(workout_path, options.filters, loaded) != kLoadOk)
+    TrackLog raw;
+    Workout workout;
+    HeaderTimeShift shift;
+    std::string name;
+    if (read_track_log(workout_path, &raw, &workout, &shift, &name) != kReadOk)
         return kExportCannotRead;
-    switch (kind) {
-        case ExportKind::kLapTable:
-            return write_lap_csv(&loaded.workout, out_path) == kLapCsvWritten ? kExportWritten
-                                                                              : kExportCannotWrite;
-        default:
-            return kExportNotSupported;
+    if (kind == ExportKind::kLapTable) {
+        return write_lap_csv(&workout, out_path) == kLapCsvWritten ? kExportWritten
+                                                                   : kExportCannotWrite;
     }
+    // The browser's cleaned track, made in place: a long track is held once, not four times.
+    const TrackLog track = prepare_display_track(std::move(raw), workout, shift, options.filters);
+    ExportedWorkout exported;
+    exported.workout = &workout;
+    exported.track = &track;
+    exported.name = name.empty() ? export_proposed_name(workout_path) : name;
+    exported.activity = options.activity;
+    exported.time_zone_offset = options.filters.time_zone_offset;
+    return kind == ExportKind::kGpx ? write_workout_gpx(exported, out_path)
+                                    : write_workout_tcx(exported, out_path);
 }
 
 int export_result_text_id(int result) {

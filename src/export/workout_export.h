@@ -15,12 +15,13 @@ constexpr int kExportUnknownKind = -3;   // the target's extension is none of th
 constexpr int kExportNotTrackLog = -4;   // only track logs (".tkl") are exported
 constexpr int kExportCannotRead = -5;    // the track log could not be read
 constexpr int kExportNoData = -6;        // nothing to write: no points and no laps
-constexpr int kExportNotSupported = -7;  // a format this build does not write yet
 
 // What the export takes from the current user: the track filter and the time zone that turns
-// the summary's local times into UTC.
+// the summary's local times into UTC, and the activity the workout is filed under (the TCX
+// Sport comes from its name).
 struct WorkoutExportOptions {
     TrackFilterSettings filters;
+    std::string activity;
 };
 
 // Chooses by `out_path`'s extension, compared without regard to case: ".tkl" a copy of the file

@@ -8,6 +8,7 @@ int cmd_dump(CliContext& context);
 int cmd_laps(CliContext& context);
 int cmd_csv(CliContext& context);
 int cmd_kml(CliContext& context);
+int cmd_export(CliContext& context);
 int cmd_library(CliContext& context);
 int cmd_import(CliContext& context);
 int cmd_download(CliContext& context);
@@ -19,6 +20,7 @@ const std::vector<CommandEntry>& command_table() {
         {"laps", 1, 1, "FILE", cmd_laps},
         {"csv", 2, 2, "FILE OUT", cmd_csv},
         {"kml", 2, 2, "FILE OUT", cmd_kml},
+        {"export", 2, 2, "FILE OUT", cmd_export},
         {"library", 0, 0, "", cmd_library},
         {"import", 1, 1, "FILE", cmd_import},
         {"download", 0, 0, "", cmd_download},
