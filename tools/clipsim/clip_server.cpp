@@ -149,6 +149,9 @@ void ClipServer::serve() {
 
         const auto now = Clock::now();
         while (!due.empty() && due.begin()->first <= now) {
+            answer_lateness_ns_.fetch_add(
+                std::chrono::duration_cast<std::chrono::nanoseconds>(now - due.begin()->first)
+                    .count());
             if (client >= 0)
                 ::send(client, due.begin()->second.data(), due.begin()->second.size(),
                        MSG_NOSIGNAL);

@@ -34,6 +34,11 @@ public:
     void stop();
 
     int reports_received() const;
+    // How much later than their due time the delayed answers went out, summed: the time the
+    // simulator overslept, which a measurement must not charge to the host.
+    std::chrono::nanoseconds answer_lateness() const {
+        return std::chrono::nanoseconds(answer_lateness_ns_.load());
+    }
     // True once an "unplug" fault has taken the clip away.
     bool unplugged() const { return unplugged_.load(); }
 
@@ -48,6 +53,7 @@ private:
     int wake_fd_ = -1;
     std::thread thread_;
     std::atomic<bool> unplugged_{false};
+    std::atomic<int64_t> answer_lateness_ns_{0};
     bool socket_removed_ = true;
 };
 
