@@ -1,6 +1,6 @@
 // Scanning libraries of 10,000 and 100,000 workout files over 20 years, with the workouts in
 // the default activity or in the current one of ten activities, beside a bare walk of the same
-// folders that collects and sorts the names.
+// folders that collects the names and sorts them folder by folder, as the scan does.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -92,23 +92,54 @@ void BM_ScanLibrary(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-// The floor: every name below the workout folder collected and sorted.
+// The names of one folder's entries, with whether each is a folder.
+std::vector<std::pair<std::string, bool>> list_folder(const fs::path& folder) {
+    std::vector<std::pair<std::string, bool>> entries;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code type_ec;
+        entries.emplace_back(it->path().filename().string(), it->is_directory(type_ec));
+    }
+    return entries;
+}
+
+void sort_names(std::vector<std::string>& names) {
+    std::sort(names.begin(), names.end(), std::greater<>());
+}
+
+// The floor: the least work the scan must do. The same walk (workout folder, years, months;
+// activity folders skipped), the names of each folder kept and sorted in that folder only.
 void BM_ScanFloor(benchmark::State& state) {
     LibraryPaths paths = library(static_cast<int>(state.range(0)), state.range(1) != 0);
-    const std::string folder = paths.workout_folder();
+    const fs::path folder = paths.workout_folder();
+    std::size_t files = 0;
     for (auto _ : state) {
-        std::vector<std::string> names;
-        std::error_code ec;
-        for (fs::recursive_directory_iterator it(folder, ec), end; it != end; it.increment(ec)) {
-            if (it->is_directory() && it->path().extension() == ".act") {
-                it.disable_recursion_pending();
+        files = 0;
+        std::vector<std::string> years;
+        for (auto& [year, year_is_folder] : list_folder(folder)) {
+            if (!year_is_folder || fs::path(year).extension() == ".act")
                 continue;
+            std::vector<std::string> months;
+            for (auto& [month, month_is_folder] : list_folder(folder / year)) {
+                if (!month_is_folder)
+                    continue;
+                std::vector<std::string> names;
+                for (auto& [name, is_folder] : list_folder(folder / year / month)) {
+                    if (!is_folder)
+                        names.push_back(std::move(name));
+                }
+                sort_names(names);
+                files += names.size();
+                months.push_back(std::move(month));
             }
-            names.push_back(it->path().filename().string());
+            sort_names(months);
+            years.push_back(std::move(year));
         }
-        std::sort(names.begin(), names.end(), std::greater<>());
-        benchmark::DoNotOptimize(names.data());
+        sort_names(years);
+        benchmark::DoNotOptimize(years.data());
     }
+    if (files != static_cast<std::size_t>(state.range(0)))
+        state.SkipWithError("the floor did not find every workout");
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
