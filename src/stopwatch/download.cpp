@@ -92,12 +92,14 @@ std::array<uint8_t, 4> stopwatch_identification() {
 void run_download(const MemoryReader& read, MessageSink& owner, SessionTable& table) {
     table.clear();
 
-    // A failed read in the directory scan ends the download; a stop request ends it silently.
+    // A failed read in the directory scan ends the download with the reason for the user; a stop
+    // request ends it silently.
     auto fail_scan = [&owner](const ReadResult& result) {
         if (result.error_code == kReadErrorAborted)
             return;
-        if (result.error_code == kReadErrorTimeout)
-            owner.post(make_message(kMsgTransferNotice, kNoticeClipTimeout));
+        owner.post(make_message(kMsgTransferNotice, result.error_code == kReadErrorTimeout
+                                                        ? kNoticeClipTimeout
+                                                        : kNoticeUnreadableAnswer));
         owner.post(make_message(kMsgDownloadEnded, 0));
     };
 

@@ -16,8 +16,8 @@ using MemoryReader = std::function<ReadResult(uint16_t address, uint8_t count, u
 
 // Runs the whole download on the calling thread (the link's download thread). Posts 4054, 4055,
 // 4056, 4060, then 4058 (1 success, 0 failure), or 4053 with 16 when the stopwatch holds no
-// session, or 4053 with 17 before the failure end when the clip did not answer in the directory
-// scan. A read ended by a stop request ends the download at once without any further message.
+// session. A failed read in the directory scan posts 4053 with its reason before the failure end:
+// 17 when the clip did not answer, 18 when its answer could not be read. A read ended by a stop request ends the download at once without any further message.
 void run_download(const MemoryReader& read, MessageSink& owner, SessionTable& table);
 
 // The four identification bytes of the last download (from address 0x000C), for the log file.

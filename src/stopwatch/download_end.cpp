@@ -25,6 +25,8 @@ std::string transfer_notice_text(int code) {
             return GetText(kStrNoDataInWatch);
         case kNoticeClipTimeout:
             return GetText(kStrCheckClipCable);
+        case kNoticeUnreadableAnswer:
+            return GetText(kStrStopwatchAnswerUnreadable);
         default:
             return {};
     }

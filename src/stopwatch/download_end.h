@@ -28,7 +28,7 @@ struct DownloadEnd {
 DownloadEnd end_stopwatch_download(const std::function<void(const std::string&)>& append_log_line);
 
 // The message the main window shows for a transfer notice (4053): "No stopwatch is found !",
-// "No data in watch" or the clip text; empty for other codes.
+// "No data in watch", the clip text or the unreadable-answer text; empty for other codes.
 std::string transfer_notice_text(int code);
 // The diagnostic line that goes with "No stopwatch is found !".
 std::string stopwatch_not_found_line();

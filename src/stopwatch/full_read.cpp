@@ -22,6 +22,7 @@ std::string hex_text(const char* pattern, unsigned value) {
 void run_full_read(const MemoryReader& read, MessageSink& owner, std::chrono::milliseconds pause,
                    const StopAwarePause& wait) {
     std::size_t done = 0;
+    FullReadEnd end;
     while (done < kStopwatchMemorySize) {
         const auto piece =
             static_cast<uint8_t>(std::min<std::size_t>(kStopwatchMemorySize - done, kMaxReadCount));
@@ -34,6 +35,7 @@ void run_full_read(const MemoryReader& read, MessageSink& owner, std::chrono::mi
                 return;
             owner.post(make_message(kMsgFullReadText, 0, 0,
                                     hex_text("Error code = 0x%04X", result.error_code)));
+            end = FullReadEnd{true, address, result.error_code};
             break;
         }
         owner.post(make_message(kMsgFullReadPiece, address, 0, std::move(bytes)));
@@ -41,7 +43,23 @@ void run_full_read(const MemoryReader& read, MessageSink& owner, std::chrono::mi
         if (pause.count() > 0 && wait(pause))
             return;
     }
-    owner.post(make_message(kMsgFullReadPiece, 0, 1));
+    owner.post(make_full_read_end(end));
+}
+
+Message make_full_read_end(const FullReadEnd& end) {
+    const int64_t where =
+        end.stopped ? (static_cast<int64_t>(end.error_code) << 16 | end.address | 1LL << 32) : 0;
+    return make_message(kMsgFullReadPiece, where, 1);
+}
+
+FullReadEnd read_full_read_end(const Message& message) {
+    FullReadEnd end;
+    if (message.id != kMsgFullReadPiece || message.lparam != 1 || message.wparam == 0)
+        return end;
+    end.stopped = true;
+    end.address = static_cast<uint16_t>(message.wparam & 0xFFFF);
+    end.error_code = static_cast<uint16_t>((message.wparam >> 16) & 0xFFFF);
+    return end;
 }
 
 }  // namespace kestrun

@@ -16,12 +16,17 @@ constexpr int kMsgProgressPosition = 4056;  // wparam: position
 constexpr int kMsgFullReadText = 4057;      // text: progress or error of the full memory read
 constexpr int kMsgDownloadEnded = 4058;     // wparam 1 success, 0 failure
 constexpr int kMsgLogLine = 4060;           // text: one line for the transfer log
-constexpr int kMsgFullReadPiece = 4061;     // bytes + wparam address, or wparam 0 lparam 1: end
+// bytes + wparam address; or lparam 1: the end, wparam 0 when every piece was read, else the
+// address of the failed piece and its error code (see full_read.h).
+constexpr int kMsgFullReadPiece = 4061;
 constexpr int kMsgTransferAborted = 3142;   // to the owner window on Cancel
 
 // wparam of kMsgTransferNotice.
 constexpr int kNoticeNoStopwatch = 1;
 constexpr int kNoticeNoSession = 16;
 constexpr int kNoticeClipTimeout = 17;
+// The clip answered the directory scan, but with an answer that could not be read (too short or
+// otherwise unusable): no cable is at fault, the download is worth another try.
+constexpr int kNoticeUnreadableAnswer = 18;
 
 }  // namespace kestrun

@@ -37,12 +37,14 @@ struct CliDownload : ::testing::Test {
         }
     }
 
-    void start_simulator(const std::string& scenario) {
+    void start_simulator(const std::string& scenario, const std::vector<std::string>& extra = {}) {
         testing::write_bytes(home.file("week.scenario"),
                              std::vector<uint8_t>(scenario.begin(), scenario.end()));
-        simulator = testing::spawn_program(
-            {kBin + "/kestrun-clipsim", "--scenario", home.file("week.scenario")}, env,
-            home.file("sim.out"), home.file("sim.err"));
+        std::vector<std::string> command = {kBin + "/kestrun-clipsim", "--scenario",
+                                            home.file("week.scenario")};
+        command.insert(command.end(), extra.begin(), extra.end());
+        simulator =
+            testing::spawn_program(command, env, home.file("sim.out"), home.file("sim.err"));
         ASSERT_GT(simulator, 0);
         for (int i = 0; i < 500 && testing::text_of(home.file("sim.out")) != "ready\n"; ++i)
             ::usleep(10000);
@@ -78,6 +80,16 @@ TEST_F(CliDownload, FailsWithTheWindowsMessages) {
     outcome = download();
     EXPECT_EQ(outcome.status, 1);
     EXPECT_EQ(outcome.err, "No data in watch\n");
+    EXPECT_EQ(outcome.out, "");
+}
+
+// A garbled answer in the directory scan is no cable fault: the user is asked to try again.
+TEST_F(CliDownload, UnreadableAnswerIsNotBlamedOnTheCable) {
+    start_simulator("session 2011-02-07 08:25:50\nlap 0:01:28.40\n", {"--fault", "short@4"});
+    const testing::Outcome outcome = download();
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.err,
+              "The answer of the stopwatch could not be read.\r\nPlease try the download again.\n");
     EXPECT_EQ(outcome.out, "");
 }
 

@@ -238,6 +238,13 @@ TEST_P(DownloadFailure, EndsAsTheClipAsks) {
     EXPECT_EQ(std::vector<int>(ids.end() - static_cast<long>(c.last_ids.size()), ids.end()),
               c.last_ids);
     EXPECT_EQ(result.last()->wparam, c.last_wparam);
+    // The notice names the reason: the cable for a clip that did not answer, a new try else.
+    for (const Message& m : result.messages) {
+        if (m.id == kMsgTransferNotice) {
+            EXPECT_EQ(m.wparam,
+                      c.code == kReadErrorTimeout ? kNoticeClipTimeout : kNoticeUnreadableAnswer);
+        }
+    }
     if (c.last_wparam == 1) {
         int with_laps = 0;
         for (const auto& s : result.sessions)
@@ -264,10 +271,10 @@ INSTANTIATE_TEST_SUITE_P(
                     {kMsgTransferNotice, kMsgDownloadEnded},
                     0,
                     0},
-        FailureCase{"directory_short_answer_fails_without_message",
+        FailureCase{"directory_short_answer_gives_its_own_notice",
                     0x0010,
                     kReadErrorLength,
-                    {kMsgDownloadEnded},
+                    {kMsgTransferNotice, kMsgDownloadEnded},
                     0,
                     0},
         FailureCase{"directory_abort_is_silent", 0x0020, kReadErrorAborted, {}, -1, 0},

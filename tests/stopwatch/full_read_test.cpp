@@ -52,6 +52,19 @@ TEST(FullRead, FailedPieceShowsItsCodeAndStillEnds) {
     EXPECT_EQ(*messages[18].text(), "Read EEPROM 0x0168");
     EXPECT_EQ(*messages[19].text(), "Error code = 0x1230");
     EXPECT_EQ(messages.back().lparam, 1);
+    const FullReadEnd end = read_full_read_end(messages.back());
+    EXPECT_TRUE(end.stopped);
+    EXPECT_EQ(end.address, 0x0168);
+    EXPECT_EQ(end.error_code, 0x1230);
+}
+
+TEST(FullRead, EndOfACompleteReadCarriesNoFailure) {
+    PatternReader memory;
+    testing::MessageQueue owner;
+    run_full_read(memory.reader(), owner, std::chrono::milliseconds(0), kNoStop);
+    EXPECT_FALSE(read_full_read_end(owner.drain().back()).stopped);
+    // A failure in the first piece with any code still reads as a failure.
+    EXPECT_TRUE(read_full_read_end(make_full_read_end({true, 0, 0})).stopped);
 }
 
 TEST(FullRead, StopRequestEndsItSilently) {

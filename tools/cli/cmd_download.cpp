@@ -135,9 +135,12 @@ int cmd_download(CliContext& context) {
         }
         if (message->id != kMsgDownloadEnded)
             continue;
+        // Every failure end comes after a notice with its reason; without one the answer was
+        // the trouble, not the cable.
         if (message->wparam != 1)
-            return fail(context, clip_message.empty() ? transfer_notice_text(kNoticeClipTimeout)
-                                                      : clip_message);
+            return fail(context, clip_message.empty()
+                                     ? transfer_notice_text(kNoticeUnreadableAnswer)
+                                     : clip_message);
         const DownloadEnd end =
             end_stopwatch_download([](const std::string& line) { AppendLogLine(line); });
         for (const std::string& path : end.saved_paths)
