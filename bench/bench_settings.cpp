@@ -24,11 +24,11 @@ struct BenchFolders {
         ::setenv("KESTRUN_REGISTRY", (root + "/registry.ini").c_str(), 1);
         ::setenv("XDG_DATA_HOME", (root + "/data").c_str(), 1);
         ::setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
-        std::error_code error;
         // The shipped language files, beside this folder in the source tree.
         std::filesystem::copy(std::filesystem::path(__FILE__).parent_path().parent_path() / "Lang",
-                              root + "/prog/Lang", error);
+                              root + "/prog/Lang", copy_error);
     }
+    std::error_code copy_error;
     ~BenchFolders() {
         std::error_code error;
         std::filesystem::remove_all(root, error);
@@ -65,6 +65,12 @@ void BM_GetTextTranslated(benchmark::State& state) {
         if (record.code == "de")
             kestrun::SelectLanguage(record);
     }
+    // Without the German file this would time English lookups and look fast.
+    const kestrun::CurrentLanguage language = kestrun::current_language();
+    if (folders.copy_error || !language.translated || language.code != "de") {
+        state.SkipWithError("German is not the current language");
+        return;
+    }
     for (auto _ : state)
         benchmark::DoNotOptimize(kestrun::GetText(kestrun::kStrLapTime));
     kestrun::UseBuiltInEnglish();
@@ -75,6 +81,10 @@ void BM_LoadTranslation(benchmark::State& state) {
     BenchFolders folders;
     const std::string file = folders.root + "/prog/Lang/de.ini";
     std::vector<kestrun::TranslationEntry> table;
+    if (folders.copy_error || kestrun::read_translation(file, table) != 0 || table.empty()) {
+        state.SkipWithError("the German language file cannot be read");
+        return;
+    }
     for (auto _ : state)
         kestrun::read_translation(file, table);
     state.counters["texts"] = static_cast<double>(table.size());
