@@ -1,0 +1,306 @@
+#include "chart/ui/chart_view.h"
+
+#include <QActionGroup>
+#include <QContextMenuEvent>
+#include <QHelpEvent>
+#include <QImage>
+#include <QMenu>
+#include <QPainter>
+#include <QSaveFile>
+#include <QToolTip>
+
+#include "chart/svg_canvas.h"
+#include "chart/ui/painter_canvas.h"
+#include "platform/atomic_file.h"
+#include "platform/text_format.h"
+#include "settings/current_settings.h"
+#include "settings/language.h"
+#include "ui/prompter.h"
+#include "ui/string_ids.h"
+
+namespace kestrun {
+namespace {
+
+QString text(int id) {
+    return QString::fromStdString(GetText(id));
+}
+
+}  // namespace
+
+ChartView::ChartView(Prompter& prompter, QWidget* parent) : QWidget(parent), prompter_(prompter) {
+    setObjectName("chartView");
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+    setMinimumSize(200, 120);
+    reload_options();
+    refresh_language();
+}
+
+void ChartView::set_workout(const Workout* workout, const TrackLog* track) {
+    workout_ = workout;
+    track_ = track;
+    invalidate();
+}
+
+void ChartView::set_options(const ChartOptions& options) {
+    options_ = options;
+    UserProfile profile = current_user_profile();
+    store_chart_options(options_, profile.graph_type, profile.legend);
+    set_current_user_profile(profile);
+    invalidate();
+    emit options_changed();
+}
+
+void ChartView::reload_options() {
+    UserProfile profile = current_user_profile();
+    options_ = chart_options_from_settings(profile.graph_type, profile.legend);
+    invalidate();
+}
+
+void ChartView::refresh_language() {
+    invalidate();
+}
+
+bool ChartView::is_track_chart() const {
+    return track_ && !track_->empty();
+}
+
+void ChartView::invalidate() {
+    dirty_ = true;
+    lap_layout_.reset();
+    setAccessibleName(text(is_track_chart() ? kStrChartTrackChart : kStrChartLapChart));
+    // The description follows once the data is made; until then it must not tell of the
+    // workout shown before.
+    setAccessibleDescription(QString());
+    if (isVisible()) {
+        ensure_built();
+        update();
+    }
+}
+
+void ChartView::ensure_built() {
+    if (!dirty_)
+        return;
+    dirty_ = false;
+    lap_data_ = {};
+    track_data_ = {};
+    std::string description;
+    if (is_track_chart()) {
+        track_data_ = track_chart_data(*track_, workout_, current_unit_system(), options_);
+        description = track_chart_description(track_data_, options_);
+    } else if (workout_) {
+        lap_data_ = lap_chart_data(*workout_);
+        description = lap_chart_description(lap_data_);
+    } else {
+        description = GetText(kStrChartNothing);
+    }
+    setAccessibleDescription(QString::fromStdString(description));
+}
+
+void ChartView::draw(ChartCanvas& canvas, double width, double height) {
+    ensure_built();
+    if (is_track_chart()) {
+        draw_track_chart(track_data_, options_, width, height, canvas);
+    } else if (workout_ && !lap_data_.empty()) {
+        LapChartLayout layout = layout_lap_chart(lap_data_, width, height, canvas);
+        draw_lap_chart(lap_data_, layout, canvas);
+    } else {
+        draw_chart_message(GetText(workout_ ? kStrChartNoLaps : kStrChartNothing), width, height,
+                           canvas);
+    }
+}
+
+void ChartView::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    PainterCanvas canvas(painter);
+    draw(canvas, width(), height());
+    if (!is_track_chart() && workout_ && !lap_data_.empty())
+        lap_layout_ = layout_lap_chart(lap_data_, width(), height(), canvas);
+}
+
+void ChartView::resizeEvent(QResizeEvent* event) {
+    lap_layout_.reset();
+    QWidget::resizeEvent(event);
+}
+
+QString ChartView::tip_at(QPoint position) {
+    ensure_built();
+    if (is_track_chart() || lap_data_.empty())
+        return {};
+    if (!lap_layout_) {
+        QImage probe(1, 1, QImage::Format_RGB32);
+        QPainter painter(&probe);
+        painter.setFont(font());
+        PainterCanvas canvas(painter);
+        lap_layout_ = layout_lap_chart(lap_data_, width(), height(), canvas);
+    }
+    int index = lap_bar_at(*lap_layout_, position.x(), position.y());
+    if (index < 0)
+        return {};
+    return QString::fromStdString(lap_bar_text(lap_data_, static_cast<std::size_t>(index)));
+}
+
+bool ChartView::event(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        QString tip = tip_at(help->pos());
+        if (tip.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), tip, this);
+        return true;
+    }
+    if (event->type() == QEvent::Show && dirty_)
+        ensure_built();
+    return QWidget::event(event);
+}
+
+QMenu* ChartView::build_context_menu() {
+    auto* menu = new QMenu(this);
+    menu->setObjectName("chartMenu");
+    QAction* png = menu->addAction(text(kStrChartExportPng), this, [this] { export_png(); });
+    png->setObjectName("exportPng");
+    QAction* svg = menu->addAction(text(kStrChartExportSvg), this, [this] { export_svg(); });
+    svg->setObjectName("exportSvg");
+    if (!is_track_chart())
+        return menu;
+
+    menu->addSeparator();
+    const struct {
+        ChartSeries kind;
+        int text;
+        const char* name;
+    } series[] = {{ChartSeries::Speed, kStrSpeed, "showSpeed"},
+                  {ChartSeries::HeartRate, kStrHeartRate, "showHeartRate"},
+                  {ChartSeries::Altitude, kStrAltitude, "showAltitude"}};
+    for (const auto& s : series) {
+        QAction* action = menu->addAction(text(s.text));
+        action->setObjectName(s.name);
+        action->setCheckable(true);
+        action->setChecked(options_.shows(s.kind));
+        ChartSeries kind = s.kind;
+        connect(action, &QAction::toggled, this, [this, kind](bool on) {
+            ChartOptions changed = options_;
+            changed.set_shown(kind, on);
+            set_options(changed);
+        });
+    }
+    menu->addSeparator();
+    auto* axis = new QActionGroup(menu);
+    QAction* by_time = menu->addAction(text(kStrChartByTime));
+    QAction* by_distance = menu->addAction(text(kStrChartByDistance));
+    by_time->setObjectName("byTime");
+    by_distance->setObjectName("byDistance");
+    for (QAction* a : {by_time, by_distance}) {
+        a->setCheckable(true);
+        axis->addAction(a);
+    }
+    (options_.x_axis == ChartXAxis::Time ? by_time : by_distance)->setChecked(true);
+    connect(by_time, &QAction::triggered, this, [this] {
+        ChartOptions changed = options_;
+        changed.x_axis = ChartXAxis::Time;
+        set_options(changed);
+    });
+    connect(by_distance, &QAction::triggered, this, [this] {
+        ChartOptions changed = options_;
+        changed.x_axis = ChartXAxis::Distance;
+        set_options(changed);
+    });
+    QAction* pace = menu->addAction(text(kStrChartShowPace));
+    pace->setObjectName("showPace");
+    pace->setCheckable(true);
+    pace->setChecked(options_.pace);
+    connect(pace, &QAction::toggled, this, [this](bool on) {
+        ChartOptions changed = options_;
+        changed.pace = on;
+        set_options(changed);
+    });
+    QAction* smoothing = menu->addAction(text(kStrChartSmoothing));
+    smoothing->setObjectName("smoothing");
+    smoothing->setCheckable(true);
+    smoothing->setChecked(options_.smoothing);
+    connect(smoothing, &QAction::toggled, this, [this](bool on) {
+        ChartOptions changed = options_;
+        changed.smoothing = on;
+        set_options(changed);
+    });
+    return menu;
+}
+
+void ChartView::contextMenuEvent(QContextMenuEvent* event) {
+    QMenu* menu = build_context_menu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+}
+
+QSize ChartView::export_size() const {
+    if (width() >= 400 && height() >= 250)
+        return size();
+    return QSize(960, 480);
+}
+
+QImage ChartView::render_image(QSize size) {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setFont(font());
+    PainterCanvas canvas(painter);
+    draw(canvas, size.width(), size.height());
+    return image;
+}
+
+std::string ChartView::render_svg(QSize size) {
+    QFontMetricsF metrics(font());
+    double font_size = font().pixelSize() > 0 ? font().pixelSize() : metrics.ascent() * 0.95;
+    SvgCanvas canvas(size.width(), size.height(), font_size, [metrics](const std::string& s) {
+        return metrics.horizontalAdvance(QString::fromStdString(s));
+    });
+    draw(canvas, size.width(), size.height());
+    return canvas.document();
+}
+
+void ChartView::report_not_saved(const std::string& path) {
+    MessagePrompt prompt;
+    prompt.caption = GetText(kStrMessage);
+    prompt.text = format_text(GetText(kStrChartNotSaved).c_str(), path.c_str());
+    prompt.icon = PromptIcon::Warning;
+    prompter_.message(prompt);
+}
+
+int ChartView::export_png() {
+    FilePrompt prompt;
+    prompt.caption = GetText(kStrChartExportPng);
+    prompt.file_name = "chart.png";
+    prompt.filters = {GetText(kStrChartPngFilter)};
+    prompt.default_suffix = "png";
+    std::string path = prompter_.save_file(prompt);
+    if (path.empty())
+        return -1;
+    QImage image = render_image(export_size());
+    QSaveFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") || !file.commit()) {
+        report_not_saved(path);
+        return -2;
+    }
+    return 0;
+}
+
+int ChartView::export_svg() {
+    FilePrompt prompt;
+    prompt.caption = GetText(kStrChartExportSvg);
+    prompt.file_name = "chart.svg";
+    prompt.filters = {GetText(kStrChartSvgFilter)};
+    prompt.default_suffix = "svg";
+    std::string path = prompter_.save_file(prompt);
+    if (path.empty())
+        return -1;
+    if (write_file_atomically(path, render_svg(export_size())) != 0) {
+        report_not_saved(path);
+        return -2;
+    }
+    return 0;
+}
+
+}  // namespace kestrun
