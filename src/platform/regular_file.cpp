@@ -42,6 +42,15 @@ int open_regular_file(const std::string& path, uint64_t max_bytes, uint64_t& siz
     return fd;
 }
 
+int check_regular_file(const std::string& path, uint64_t max_bytes) {
+    uint64_t size = 0;
+    int fd = open_regular_file(path, max_bytes, size);
+    if (fd < 0)
+        return fd;
+    ::close(fd);
+    return 0;
+}
+
 WriteTarget resolve_write_target(const std::string& path, std::string& resolved) {
     resolved = path;
     for (int step = 0; step < kMaxLinkSteps; ++step) {

@@ -16,6 +16,9 @@ constexpr int kOpenTooLarge = -3;    // larger than the reader's bound
 // Returns the descriptor and its size, or one of the codes above. Never blocks on a pipe.
 int open_regular_file(const std::string& path, uint64_t max_bytes, uint64_t& size);
 
+// 0 when open_regular_file would open `path`, else its code; nothing stays open.
+int check_regular_file(const std::string& path, uint64_t max_bytes);
+
 enum class WriteTarget {
     kAbsent,       // nothing there yet: a new file is made
     kRegularFile,  // an existing file is replaced

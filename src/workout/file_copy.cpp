@@ -1,35 +1,35 @@
 #include "workout/file_copy.h"
 
-#include <cstdio>
 #include <filesystem>
-#include <memory>
 #include <system_error>
 
 #include "platform/atomic_file.h"
+#include "platform/regular_file.h"
+#include "workout/record_io.h"
 
 namespace kestrun {
 
 int copy_file_safely(const std::string& from, const std::string& to, bool replace) {
     std::error_code ec;
-    if (!replace && std::filesystem::exists(to, ec))
+    if (is_same_file(from, to))
+        return kCopySameFile;
+    if (!replace && std::filesystem::exists(std::filesystem::symlink_status(to, ec)))
         return kCopyTargetExists;
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> source(std::fopen(from.c_str(), "rb"),
-                                                           &std::fclose);
-    if (!source)
+    RecordReader source;
+    if (!source.open(from))
         return kCopyCannotRead;
     AtomicFileWriter writer;
     if (!writer.open(to))
         return kCopyCannotWrite;
-    char buffer[1 << 16];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, source.get())) > 0) {
+    uint8_t buffer[1 << 16];
+    while (std::size_t n = source.read_up_to(buffer, sizeof buffer)) {
         if (!writer.write(buffer, n))
             return kCopyCannotWrite;
     }
-    if (std::ferror(source.get()))
+    if (source.failed())
         return kCopyCannotRead;
     // A target that appeared meanwhile is still not replaced.
-    if (!replace && std::filesystem::exists(to, ec))
+    if (!replace && std::filesystem::exists(std::filesystem::symlink_status(to, ec)))
         return kCopyTargetExists;
     return writer.commit() ? kCopyOk : kCopyCannotWrite;
 }

@@ -12,6 +12,8 @@
 #include "workout/library.h"
 #include "workout/track_log_file.h"
 #include "workout/workout_file.h"
+#include "workout/workout_xml.h"
+#include "workout/xml_import.h"
 
 namespace kestrun {
 namespace {
@@ -23,6 +25,18 @@ ImportResult with_message(LibraryOutcome outcome, int id, std::string text) {
     result.outcome = outcome;
     result.message = UserMessage{id, std::move(text), false};
     return result;
+}
+
+// True when the name starts with `count` ASCII digits. A name is taken by characters, and a
+// date part of digits only never makes a folder name with a broken character or a line break.
+bool starts_with_digits(std::string_view name, std::size_t count) {
+    if (name.size() < count)
+        return false;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (name[i] < '0' || name[i] > '9')
+            return false;
+    }
+    return true;
 }
 
 ImportResult invalid_name() {
@@ -66,7 +80,11 @@ ImportResult import_workout(const std::string& path, int32_t time_zone_offset) {
     std::string_view extension =
         dot == std::string::npos ? std::string_view{} : std::string_view(file_name).substr(dot + 1);
 
-    if (equals_ignoring_case(extension, "ss") && utf16_length(file_name) != 17) {
+    // GPX and TCX workouts are converted into a track log rather than copied.
+    if (is_workout_xml_file(path))
+        return import_workout_xml(path, time_zone_offset);
+    if (equals_ignoring_case(extension, "ss") &&
+        (utf16_length(file_name) != 17 || !starts_with_digits(file_name, 14))) {
         return invalid_name();
     }
     if (equals_ignoring_case(extension, "tkl")) {
@@ -74,8 +92,9 @@ ImportResult import_workout(const std::string& path, int32_t time_zone_offset) {
         if (file_name.empty())
             return {};
     }
-    // The year and month folders come from the name's first six characters, which must be there.
-    if (file_name.size() < 7 || file_name.find('.') < 6)
+    // The year and month folders come from the name's first six characters, which must be there
+    // and be digits.
+    if (file_name.size() < 7 || file_name.find('.') < 6 || !starts_with_digits(file_name, 6))
         return invalid_name();
 
     const std::string base = library_state().workout_folder();

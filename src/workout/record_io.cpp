@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/regular_file.h"
+
 namespace kestrun {
 
 RecordReader::~RecordReader() {
@@ -17,17 +19,15 @@ RecordReader::~RecordReader() {
 }
 
 bool RecordReader::open(const std::string& path) {
-    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = open_regular_file(path, kMaxWorkoutFileBytes, file_size_);
     if (fd_ < 0)
         return false;
-    struct stat st {};
-    if (::fstat(fd_, &st) != 0 || S_ISDIR(st.st_mode)) {
-        ::close(fd_);
-        fd_ = -1;
-        return false;
-    }
-    file_size_ = S_ISREG(st.st_mode) ? static_cast<uint64_t>(st.st_size) : 0;
-    buffer_ = new uint8_t[kBufferSize];
+    consumed_ = 0;
+    begin_ = end_ = 0;
+    if (!buffer_)
+        buffer_ = new uint8_t[kBufferSize];
     return true;
 }
 
@@ -42,6 +42,7 @@ bool RecordReader::fill() {
         if (n < 0) {
             if (errno == EINTR)
                 continue;
+            read_error_ = true;
             return false;
         }
         if (n == 0)
@@ -65,6 +66,21 @@ bool RecordReader::read(void* out, std::size_t size) {
         size -= take;
     }
     return true;
+}
+
+std::size_t RecordReader::read_up_to(void* out, std::size_t size) {
+    auto* dst = static_cast<uint8_t*>(out);
+    std::size_t done = 0;
+    while (done < size) {
+        if (begin_ == end_ && !fill())
+            break;
+        std::size_t take = std::min(size - done, end_ - begin_);
+        std::memcpy(dst + done, buffer_ + begin_, take);
+        begin_ += take;
+        consumed_ += take;
+        done += take;
+    }
+    return done;
 }
 
 bool RecordReader::skip(std::size_t size) {

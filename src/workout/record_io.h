@@ -8,6 +8,11 @@
 // for or reports that the file ended, so no record is ever built from missing bytes.
 namespace kestrun {
 
+// No real workout file comes near this: a day of one point a second is 2 MB. Anything larger, and
+// anything that is not a regular file (a pipe, a device, a link to an endless stream), is refused
+// before a byte is read.
+constexpr uint64_t kMaxWorkoutFileBytes = 64u << 20;
+
 class RecordReader {
 public:
     RecordReader() = default;
@@ -15,13 +20,18 @@ public:
     RecordReader(const RecordReader&) = delete;
     RecordReader& operator=(const RecordReader&) = delete;
 
+    // False when the file is missing, not a regular file or larger than kMaxWorkoutFileBytes.
     bool open(const std::string& path);
     // True when all `size` bytes were read into `out`.
     bool read(void* out, std::size_t size);
+    // Reads what the file has of the next `size` bytes; returns how many were read.
+    std::size_t read_up_to(void* out, std::size_t size);
     // True when `size` bytes could be skipped.
     bool skip(std::size_t size);
     // Bytes left after the current position (0 when unknown).
     uint64_t remaining() const;
+    // True after a read error (not the end of the file).
+    bool failed() const { return read_error_; }
 
 private:
     bool fill();
@@ -33,6 +43,7 @@ private:
     uint8_t* buffer_ = nullptr;
     std::size_t begin_ = 0;
     std::size_t end_ = 0;
+    bool read_error_ = false;
 };
 
 bool is_directory(const std::string& path);

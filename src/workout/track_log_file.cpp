@@ -380,10 +380,10 @@ int rewrite_name(const std::string& path, const std::string& name) {
         return -1;
     RecordReader in;
     if (!in.open(path))
-        return -1;
+        return -2;
     uint8_t head[kHeaderSize + kLongNameBlockSize];
     if (!in.read(head, sizeof head))
-        return -1;
+        return -2;  // too short to hold a name: nothing is written
     uint8_t* area = head + kHeaderSize + 16;
     std::memset(area, 0, 128);
     utf8_to_utf16le_bytes(name, area, kMaxNameUnits);
@@ -392,25 +392,14 @@ int rewrite_name(const std::string& path, const std::string& name) {
     // never leaves half a name.
     AtomicFileWriter out;
     if (!out.open(path))
-        return -1;
+        return -3;
     out.write(head, sizeof head);
     uint8_t chunk[65536];
-    for (;;) {
-        std::size_t take =
-            static_cast<std::size_t>(std::min<uint64_t>(sizeof chunk, in.remaining()));
-        if (take == 0) {
-            // remaining() may not know a special file's size; finish byte by byte.
-            uint8_t byte;
-            if (!in.read(&byte, 1))
-                break;
-            out.write(&byte, 1);
-            continue;
-        }
-        if (!in.read(chunk, take))
-            return -1;
-        out.write(chunk, take);
-    }
-    return out.commit() ? 0 : -1;
+    while (std::size_t n = in.read_up_to(chunk, sizeof chunk))
+        out.write(chunk, n);
+    if (in.failed())
+        return -2;
+    return out.commit() ? 0 : -3;
 }
 
 }  // namespace kestrun

@@ -54,7 +54,8 @@ int write_stopwatch_sessions(std::vector<std::string>& saved_paths);  // the pro
 
 // 0 marked; 99 not marked; -1 empty path; -2 not a "tkl" file; -3 cannot be opened.
 int is_lap_marked_file(const std::string& path);
-// Replaces the name of a v2.3U file, keeping every other byte. 0; -1 empty path or cannot open.
+// Replaces the name of a v2.3U file, keeping every other byte. 0; -1 empty path; -2 cannot be
+// read or too short to hold a name (nothing written); -3 cannot be written (the file stays).
 int rewrite_name(const std::string& path, const std::string& name);
 // True when `base`/`name` exists or could be created (`base` must exist).
 bool ensure_subfolder(const std::string& base, const std::string& name);

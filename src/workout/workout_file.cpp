@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 
 #include "platform/byte_order.h"
 #include "platform/text_encoding.h"
@@ -109,11 +108,11 @@ int detect_workout_file(const std::string& path, int& kind, int& version) {
         return -1;
     if (file_extension(path) != "tkl")
         return -2;
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    RecordReader in;
+    if (!in.open(path))
         return -3;
     uint8_t header[kHeaderSize] = {};
-    in.read(reinterpret_cast<char*>(header), kHeaderSize);
+    in.read_up_to(header, kHeaderSize);
     // A short file is detected on the bytes it has; the reader then finds it too short.
     detect_header(header, kind, version);
     return 0;

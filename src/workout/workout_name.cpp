@@ -12,6 +12,13 @@ namespace kestrun {
 
 namespace {
 
+// A file too short to hold its name is a read failure: nothing was written.
+int name_rewrite_result(int result) {
+    if (result == 0)
+        return 0;
+    return result == -2 ? -2 : -5;
+}
+
 bool read_header(const std::string& path, uint8_t* header) {
     RecordReader in;
     return in.open(path) && in.read(header, kHeaderSize);
@@ -26,7 +33,7 @@ int change_session_file_name(const std::string& path, const std::string& name) {
         ++length;
     std::string_view text(reinterpret_cast<const char*>(header), length);
     if (text.find(kLapFileV20Text) != std::string_view::npos)
-        return rewrite_name(path, name) == 0 ? 0 : -5;
+        return name_rewrite_result(rewrite_name(path, name));
 
     Workout workout;
     std::string old_name;
@@ -44,7 +51,7 @@ int change_track_log_name(const std::string& path, const std::string& name) {
     if (detect_workout_file(path, kind, version) != 0)
         return -2;
     if (version_has_utf16_name(kind, version))
-        return rewrite_name(path, name) == 0 ? 0 : -5;
+        return name_rewrite_result(rewrite_name(path, name));
 
     TrackLog track;
     Workout workout;

@@ -125,6 +125,20 @@ TEST_F(ImportTest, NamesAndUnreadableFiles) {
     EXPECT_EQ(ss.outcome, LibraryOutcome::kDone);
     EXPECT_TRUE(fs::exists(target("2011/02/20110207082550.ss")));
 
+    // Seventeen characters are not enough: the date part must be digits, taken by characters
+    // (a multi-byte letter or a line feed never reaches a folder name).
+    for (const char* bad : {"201\xC3\xBC"
+                            "0207082550.ss",
+                            "2011\n207082550.ss", "2011-207082550.ss", "2011020708255x.ss"}) {
+        write_bytes(outside_.file(bad), {1, 2});
+        ImportResult refused = import_workout(outside_.file(bad), 0);
+        EXPECT_EQ(refused.message.text, "Invalid filename error !") << bad;
+    }
+    for (const auto& entry : fs::recursive_directory_iterator(target(""))) {
+        std::string name = entry.path().filename().string();
+        EXPECT_EQ(name.find_first_of("\n-\xC3"), std::string::npos) << name;
+    }
+
     // A track log that cannot be read ends the import silently.
     ImportResult missing = import_workout(outside_.file("nothing.tkl"), 0);
     EXPECT_EQ(missing.outcome, LibraryOutcome::kNothing);
