@@ -72,7 +72,46 @@ std::vector<std::string> split_lines(std::string_view text) {
     return lines;
 }
 
-// -1 when the file cannot be read; a missing file is not an error for writers (they start empty).
+std::u16string utf16le_units(std::string_view bytes) {
+    std::u16string units;
+    units.reserve(bytes.size() / 2);
+    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        units.push_back(static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
+                                              (static_cast<unsigned char>(bytes[i + 1]) << 8)));
+    }
+    return units;
+}
+
+// UTF-16LE written without a byte-order mark: an even length, no zero unit, and the high bytes
+// of most units zero, as the ASCII of section and key names makes them.
+bool looks_like_utf16le(std::string_view bytes) {
+    if (bytes.size() < 2 || bytes.size() % 2 != 0)
+        return false;
+    std::size_t zero_high = 0;
+    for (std::size_t i = 0; i < bytes.size(); i += 2) {
+        if (bytes[i] == 0 && bytes[i + 1] == 0)
+            return false;
+        if (bytes[i + 1] == 0)
+            ++zero_high;
+    }
+    return zero_high * 2 >= bytes.size() / 2;
+}
+
+// A settings text has no control characters but tabs and line ends; anything else means the
+// file is not text at all (binary garbage, a cut UTF-16 file, another program's data).
+bool is_profile_text(std::string_view text) {
+    for (char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if ((u < 0x20 && u != '\t' && u != '\r' && u != '\n') || u == 0x7F)
+            return false;
+    }
+    return true;
+}
+
+constexpr int kProfileDamaged = -2;
+
+// -1 when the file cannot be read, kProfileDamaged when it is not a profile text; a missing
+// file is not an error for writers (they start empty).
 int load_profile(const std::string& path, ProfileText& profile) {
     std::string bytes;
     if (read_whole_file(path, bytes, kMaxProfileBytes) != 0)
@@ -82,16 +121,16 @@ int load_profile(const std::string& path, ProfileText& profile) {
     if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
         static_cast<unsigned char>(bytes[1]) == 0xFE) {
         profile.encoding = ProfileEncoding::kUtf16Le;
-        std::u16string units;
-        units.reserve((bytes.size() - 2) / 2);
-        for (std::size_t i = 2; i + 1 < bytes.size(); i += 2) {
-            units.push_back(static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
-                                                  (static_cast<unsigned char>(bytes[i + 1]) << 8)));
-        }
-        text = utf16_to_utf8(units);
+        if (bytes.size() % 2 != 0)
+            return kProfileDamaged;
+        text = utf16_to_utf8(utf16le_units(std::string_view(bytes).substr(2)));
     } else if (bytes.size() >= 3 && bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) {
         profile.encoding = ProfileEncoding::kUtf8Bom;
         text = bytes.substr(3);
+    } else if (looks_like_utf16le(bytes)) {
+        // Written back with its mark: the same encoding, in the form every reader knows.
+        profile.encoding = ProfileEncoding::kUtf16Le;
+        text = utf16_to_utf8(utf16le_units(bytes));
     } else if (is_valid_utf8(bytes)) {
         profile.encoding = ProfileEncoding::kUtf8;
         text = std::move(bytes);
@@ -99,6 +138,8 @@ int load_profile(const std::string& path, ProfileText& profile) {
         profile.encoding = ProfileEncoding::kCp1252;
         text = cp1252_to_utf8(bytes);
     }
+    if (!is_profile_text(text))
+        return kProfileDamaged;
     profile.lines = split_lines(text);
     return 0;
 }
@@ -260,8 +301,15 @@ bool load_for_write(const std::string& path, ProfileText& profile, ProfileEncodi
     return true;
 }
 
-bool has_line_break(std::string_view text) {
-    return text.find('\n') != std::string_view::npos || text.find('\r') != std::string_view::npos;
+// A line break would split the line; other control characters would make the file read as
+// damaged.
+bool has_control_character(std::string_view text) {
+    for (char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if ((u < 0x20 && u != '\t') || u == 0x7F)
+            return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -362,10 +410,10 @@ namespace {
 
 // A section and keys that a line of the file can hold: no line breaks, no "=" in a key.
 bool writable_entries(std::string_view section, const std::vector<ProfileEntry>& entries) {
-    if (section.empty() || has_line_break(section))
+    if (section.empty() || has_control_character(section))
         return false;
     for (const auto& [key, value] : entries) {
-        if (key.empty() || has_line_break(key) || has_line_break(value) ||
+        if (key.empty() || has_control_character(key) || has_control_character(value) ||
             key.find('=') != std::string::npos)
             return false;
     }
@@ -430,6 +478,12 @@ int delete_profile_key(const std::string& path, std::string_view section, std::s
         return 0;
     profile.lines.erase(profile.lines.begin() + static_cast<std::ptrdiff_t>(at));
     return save_profile(path, profile);
+}
+
+bool profile_file_is_damaged(const std::string& path) {
+    std::lock_guard lock(profile_mutex());
+    ProfileText profile;
+    return load_profile(path, profile) == kProfileDamaged;
 }
 
 int create_empty_profile(const std::string& path) {

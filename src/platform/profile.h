@@ -12,9 +12,10 @@
 // Every write rewrites the whole file safely (temporary file renamed over it), so it is on disk
 // when the call returns; lines the write does not touch stay as they were.
 //
-// Files are read as UTF-16LE when they start with FF FE, as UTF-8 when they start with EF BB BF
-// or are valid UTF-8, and as Windows-1252 otherwise; a rewrite keeps the file's encoding and
-// writes CR LF line ends. Texts are UTF-8 inside the program.
+// Files are read as UTF-16LE when they start with FF FE or look like UTF-16LE without that mark
+// (a rewrite adds it), as UTF-8 when they start with EF BB BF or are valid UTF-8, and as
+// Windows-1252 otherwise; a rewrite keeps the file's encoding and writes CR LF line ends. Texts
+// are UTF-8 inside the program.
 namespace kestrun {
 
 enum class ProfileEncoding { kUtf16Le, kUtf8, kUtf8Bom, kCp1252 };
@@ -62,6 +63,11 @@ int write_profile_section(const std::string& path, std::string_view section,
 
 // Removes one key; 0 removed or already absent, -1 the file could not be written.
 int delete_profile_key(const std::string& path, std::string_view section, std::string_view key);
+
+// True when the file exists but is no profile text: control characters other than tabs and line
+// ends, or a UTF-16 file cut in the middle of a character. Such a file reads as missing and is
+// never written into.
+bool profile_file_is_damaged(const std::string& path);
 
 // Replaces the file by an empty UTF-16LE profile: the two bytes FF FE.
 int create_empty_profile(const std::string& path);

@@ -6,6 +6,7 @@
 
 #include "platform/debug_print.h"
 #include "platform/profile.h"
+#include "settings/damaged_settings.h"
 #include "settings/settings_ini.h"
 
 namespace kestrun {
@@ -21,6 +22,9 @@ constexpr const char* kCarriedKeys[] = {"Current_User",   "DataPath",       "Las
 void MigrateOldSettings() {
     const std::string old_path = old_settings_file_path();
     const std::string new_path = settings_file_path();
+    // The first step of the start that touches Watch.ini: one that cannot be read goes aside
+    // before anything is merged into it, and a fresh one is made.
+    set_aside_damaged_settings_file(new_path);
     std::error_code error;
     if (!std::filesystem::exists(old_path, error)) {
         DebugPrint("no old.ini found");

@@ -133,7 +133,51 @@ TEST(Profile, RefusesKeysAndValuesThatWouldBreakTheFile) {
     EXPECT_EQ(write_profile_string(path, "S", "K", "two\r\nlines"), -1);
     EXPECT_EQ(write_profile_string(path, "S", "K=V", "x"), -1);
     EXPECT_EQ(write_profile_string(path, "S", "", "x"), -1);
+    EXPECT_EQ(write_profile_string(path, "S", "K", "bell\x07"), -1);
     EXPECT_FALSE(testing::file_exists(path));
+}
+
+TEST(Profile, Utf16LeWithoutMarkIsReadAsUtf16AndRewrittenWithTheMark) {
+    TempDir dir;
+    const std::string path = dir.file("Watch.ini");
+    std::vector<uint8_t> unmarked = utf16le_with_bom("[S]\r\nName=J\xE9r\xF4me\r\n");
+    unmarked.erase(unmarked.begin(), unmarked.begin() + 2);
+    write_bytes(path, unmarked);
+    std::string value;
+    ASSERT_EQ(read_profile_string(path, "S", "Name", value), 0);
+    EXPECT_EQ(value, "J\u00E9r\u00F4me");
+    EXPECT_FALSE(profile_file_is_damaged(path));
+    ASSERT_EQ(write_profile_string(path, "S", "Id", "7"), 0);
+    EXPECT_EQ(read_bytes(path), utf16le_with_bom("[S]\r\nName=J\xE9r\xF4me\r\nId=7\r\n"));
+}
+
+TEST(Profile, DamagedFileReadsAsMissingAndIsNeverWrittenInto) {
+    std::vector<uint8_t> cut_utf16 = utf16le_with_bom("[S]\r\nK=V\r\n");
+    cut_utf16.pop_back();
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+    } cases[] = {
+        {"binary", {0x7F, 'E', 'L', 'F', 2, 1, 1, 0, 0, 0, '[', 'S', ']'}},
+        {"8-bit text with control bytes", bytes_of("[S]\nK=V\x1B[2J\n")},
+        {"UTF-16 cut in a character", cut_utf16},
+        {"UTF-16 with a zero unit", {0xFF, 0xFE, '[', 0, 0, 0, ']', 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const std::string path = dir.file("Watch.ini");
+        write_bytes(path, c.bytes);
+        EXPECT_TRUE(profile_file_is_damaged(path));
+        std::string value;
+        EXPECT_EQ(read_profile_string(path, "S", "K", value), -1);
+        EXPECT_EQ(write_profile_string(path, "S", "K", "new"), -1);
+        EXPECT_EQ(read_bytes(path), c.bytes);
+    }
+    TempDir dir;
+    EXPECT_FALSE(profile_file_is_damaged(dir.file("missing.ini")));
+    write_bytes(dir.file("tabs.ini"), bytes_of("[S]\r\nK=\ta\tb\r\n"));
+    EXPECT_FALSE(profile_file_is_damaged(dir.file("tabs.ini")));
 }
 
 TEST(Profile, EmptyProfileIsTheByteOrderMarkAlone) {
