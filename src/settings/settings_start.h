@@ -24,4 +24,12 @@ struct StartOverrides {
 // else the user's last activity when its folder exists). 0 ready.
 int run_settings_start(AppSettings& settings, const StartOverrides& overrides);
 
+// True when Watch.ini holds every global key a save writes and, for a current user, the user's
+// section.
+bool settings_file_complete(const AppSettings& settings);
+// After the start: a Watch.ini that lacks keys (a first start on an empty program folder) is
+// completed by a save of `settings`, so the file holds every key from then on, whether the window
+// or the command line started. 1 when it was saved, 0 when it was complete already.
+int complete_settings_file(const AppSettings& settings);
+
 }  // namespace kestrun

@@ -1,0 +1,145 @@
+#include "app/application.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QSessionManager>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "app/app_icon.h"
+#include "app/core/app_version.h"
+#include "app/core/autostart.h"
+#include "app/diagnostic_window.h"
+#include "app/main_window.h"
+#include "app/single_instance.h"
+#include "platform/program_folder.h"
+#include "settings/registry_switches.h"
+
+namespace kestrun {
+
+namespace {
+
+void print_help() {
+    std::printf(
+        "Usage: kestrun [/startup | OPTION]\n"
+        "The Kestrun window: the workout library and the downloads of the lap stopwatch.\n"
+        "\n"
+        "  /startup            start hidden: initialise, save the settings and end\n"
+        "                      (the start with the desktop session uses it)\n"
+        "  --autostart-on      start Kestrun with the desktop session\n"
+        "                      (writes ~/.config/autostart/kestrun.desktop)\n"
+        "  --autostart-off     no longer start it with the desktop session\n"
+        "  --version           print the version and end\n"
+        "  --help              print this help and end\n"
+        "\n"
+        "Settings: Watch.ini in the program folder (KESTRUN_PROGRAM_DIR overrides it).\n"
+        "The command-line companion is kestrun-cli.\n");
+}
+
+std::string joined_command_line(int argc, char** argv) {
+    std::string line;
+    for (int i = 1; i < argc; ++i) {
+        if (i > 1)
+            line += ' ';
+        line += argv[i];
+    }
+    return line;
+}
+
+std::string executable_path() {
+    char buffer[4096];
+    const ssize_t length = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    return length > 0 ? std::string(buffer, static_cast<std::size_t>(length)) : "kestrun";
+}
+
+// The options that end before any window: -1 when the command line is for the window.
+int run_option(const std::string& command_line) {
+    if (command_line == "--version") {
+        std::printf("kestrun %s\n", version_three_part().c_str());
+        return 0;
+    }
+    if (command_line == "--help" || command_line == "-h") {
+        print_help();
+        return 0;
+    }
+    if (command_line == "--autostart-on") {
+        if (write_autostart_entry(executable_path()) != 0) {
+            std::fprintf(stderr, "kestrun: cannot write %s\n", autostart_entry_path().c_str());
+            return 1;
+        }
+        return 0;
+    }
+    if (command_line == "--autostart-off")
+        return remove_autostart_entry() == 0 ? 0 : 1;
+    return -1;
+}
+
+void bring_forward(QWidget* window) {
+    QWidget* popup = QApplication::activeModalWidget();
+    QWidget* target = popup ? popup : window;
+    window->showNormal();
+    window->raise();
+    target->show();
+    target->raise();
+    target->activateWindow();
+}
+
+}  // namespace
+
+int run_kestrun(int argc, char** argv) {
+    const std::string command_line = joined_command_line(argc, argv);
+    const int option = run_option(command_line);
+    if (option >= 0)
+        return option;
+
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Kestrun"));
+    QApplication::setApplicationVersion(QString::fromStdString(version_three_part()));
+    QApplication::setDesktopFileName(QStringLiteral("kestrun"));
+    QApplication::setWindowIcon(app_icon());
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    SingleInstance instance;
+    if (single_instance_switch() == 1 && !instance.acquire()) {
+        // Another instance runs: it comes forward and this one ends. When it cannot be reached,
+        // this one starts as if it were alone.
+        if (instance.ask_first_to_come_forward())
+            return 0;
+    }
+
+    MainWindowOptions options;
+    options.command_line = command_line;
+    MainWindow window(options);
+    QObject::connect(&application, &QGuiApplication::commitDataRequest, &window,
+                     [&window](QSessionManager&) { window.end_session(); });
+    if (!window.initialise())
+        return 0;
+    instance.listen([&window] { bring_forward(&window); });
+    if (window.started_hidden())
+        window.hide();
+    else
+        window.show();
+
+    DiagnosticWindow diagnostics;
+    int level = 0;
+    const bool level_present = debug_level_present(level);
+    if (level_present && level == 2) {
+        DebugWindowRect rect;
+        if (read_debug_window_rect(rect))
+            diagnostics.setGeometry(rect.left, rect.top, rect.right - rect.left,
+                                    rect.bottom - rect.top);
+        diagnostics.plug_in();
+        diagnostics.show();
+    }
+    if (level_present && level != 0) {
+        const QRect frame = diagnostics.frameGeometry();
+        write_debug_window_rect({frame.top(), frame.left(), frame.left() + frame.width(),
+                                 frame.top() + frame.height()});
+    }
+    if (window.exited())
+        return 0;
+    return application.exec();
+}
+
+}  // namespace kestrun

@@ -1,0 +1,127 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QPointer>
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/core/exit_sequence.h"
+#include "platform/message.h"
+#include "settings/app_settings.h"
+#include "ui/qt/qt_timer_host.h"
+
+class QLabel;
+
+namespace kestrun {
+
+class Launcher;
+class Prompter;
+class QtMessageSink;
+
+// What the data view page does for the main window; each may be left empty.
+struct PageHooks {
+    std::function<void()> fill_activities;   // post-initialisation: the activity box
+    std::function<void()> refresh_language;  // the current language's texts
+    std::function<void()> refresh;           // View > Refresh and after the Options dialog
+    std::function<void()> store_layout;      // exit: "ControlsPos"
+};
+
+struct MainWindowOptions {
+    std::string command_line;      // the whole command line after the program name
+    Prompter* prompter = nullptr;  // nullptr: Qt's dialogs
+    Launcher* launcher = nullptr;  // nullptr: the desktop's
+    bool quit_on_exit = true;      // the exit sequence ends the event loop
+};
+
+// The main window: frames the data view page, owns the settings, builds its menu in the current
+// language, shows the six status panes and turns menu commands and program messages into calls
+// of the parts that implement them.
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    // The status panes, in order.
+    enum Pane { kPanePage = 0, kPaneVersion, kPaneWatch, kPanePort, kPaneLineRate, kPaneDebug };
+    static constexpr int kPostInitTimer = 8;
+
+    explicit MainWindow(MainWindowOptions options = {}, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // The initialisation: log file, migration, settings, the Data Path dialog, the user's profile,
+    // the menu and timer 8. False when the Data Path dialog ended without "Ok": the program ends.
+    bool initialise();
+
+    // Seams for the pages and windows that live in the frame.
+    void set_page(QWidget* page, PageHooks hooks = {});
+    QWidget* page() const { return page_; }
+    void set_status_text(int pane, const QString& text);
+    QString status_text(int pane) const;
+    void set_transfer_exit_steps(std::function<void()> release, std::function<void()> destroy);
+
+    Prompter& prompter() { return *prompter_; }
+    Launcher& launcher() { return *launcher_; }
+    AppSettings& settings() { return settings_; }
+    // Program messages from any thread arrive here and reach handle_message() on this thread.
+    MessageSink& message_sink();
+    bool started_hidden() const { return startup_; }
+    bool exited() const { return exited_; }
+
+    // The menu commands; commands whose windows come later do nothing yet.
+    void on_import();
+    void on_export();
+    void on_exit();
+    void on_refresh();
+    void on_receive_watch_data();
+    void on_option();
+    void on_quick_guide();
+    void on_about();
+    void on_packet();
+    void on_burn_in_test();
+    void on_reset_to_normal_mode();
+    // Runs the command of a menu id; false for an unknown id.
+    bool run_command(int command);
+
+    // One program message, on the user-interface thread.
+    void handle_message(Message message);
+
+    // The exit sequence (File > Exit, the close box, the end of the desktop session); runs once.
+    void exit_program();
+    // The desktop session ends: the diagnostic line, then the exit sequence.
+    void end_session();
+
+    // Rebuilds the menu in the current language (and with "PacketDump").
+    void build_menu();
+    // Timer 8: the post-initialisation step.
+    void post_initialise();
+
+signals:
+    void exit_finished();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void create_status_bar();
+    void show_message(int text_id, int icon);
+    WindowGeometry geometry_for_save() const;
+    void on_download_ended(const Message& message);
+
+    MainWindowOptions options_;
+    std::unique_ptr<Prompter> own_prompter_;
+    std::unique_ptr<Launcher> own_launcher_;
+    Prompter* prompter_ = nullptr;
+    Launcher* launcher_ = nullptr;
+    std::unique_ptr<QtMessageSink> sink_;
+    QtTimerHost timers_;
+    AppSettings settings_;
+    bool startup_ = false;
+    bool exited_ = false;
+    QPointer<QWidget> page_;
+    PageHooks page_hooks_;
+    ExitSteps exit_steps_;
+    std::array<QLabel*, 6> panes_{};
+};
+
+}  // namespace kestrun

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QLocalServer>
+#include <QLockFile>
+#include <QObject>
+#include <functional>
+#include <memory>
+
+namespace kestrun {
+
+// One running Kestrun per user and program folder: a lock file stands in for the named mutex
+// "Kestrun_INSTANCE", and a local server named after the window class "WATCH_30591" lets a
+// second start ask the first to come forward.
+class SingleInstance : public QObject {
+    Q_OBJECT
+public:
+    explicit SingleInstance(QObject* parent = nullptr);
+    ~SingleInstance() override;
+
+    // True when this process is the first (it holds the lock from now on).
+    bool acquire();
+    // Asks the running instance to come forward; true when it answered.
+    bool ask_first_to_come_forward();
+    // Listens for later starts; `come_forward` runs on this thread for each.
+    void listen(std::function<void()> come_forward);
+
+    static QString lock_file_path();
+    static QString server_name();
+
+private:
+    std::unique_ptr<QLockFile> lock_;
+    QLocalServer server_;
+    std::function<void()> come_forward_;
+};
+
+}  // namespace kestrun

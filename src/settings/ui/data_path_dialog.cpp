@@ -1,0 +1,115 @@
+#include "settings/ui/data_path_dialog.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "settings/language.h"
+#include "ui/prompter.h"
+#include "ui/qt/dialog_units.h"
+#include "ui/string_ids.h"
+
+namespace kestrun {
+
+namespace {
+
+QString text_of(int id) {
+    return QString::fromStdString(GetText(id));
+}
+
+}  // namespace
+
+DataPathDialog::DataPathDialog(AppSettings& settings, Prompter& prompter, bool program_start,
+                               QWidget* parent)
+    : QDialog(parent), start_(settings, program_start), prompter_(prompter) {
+    setObjectName(QStringLiteral("DataPathDialog"));
+    setWindowTitle(text_of(kStrDataPath));
+    const DialogUnits units(this);
+
+    auto* group = new QGroupBox(text_of(kStrDataPath), this);
+    group->setObjectName(QStringLiteral("dataPathGroup"));
+    set_accessible(group, group->title());
+    path_ = new QLineEdit(QString::fromStdString(start_.data_path()), group);
+    path_->setObjectName(QStringLiteral("dataPathField"));
+    path_->setReadOnly(true);
+    path_->setMinimumWidth(units.x(190));
+    set_accessible(path_, text_of(kStrDataPath));
+    browse_ = new QPushButton(QStringLiteral("..."), group);
+    browse_->setObjectName(QStringLiteral("browseButton"));
+    browse_->setFixedWidth(units.button_width(browse_->text(), 16));
+    set_accessible(browse_, text_of(kStrBrowseDataFolder));
+    auto* path_row = new QHBoxLayout(group);
+    path_row->addWidget(path_, 1);
+    path_row->addWidget(browse_);
+
+    reset_ = new QPushButton(text_of(kStrResetToDefault), this);
+    reset_->setObjectName(QStringLiteral("resetButton"));
+    reset_->setMinimumWidth(units.button_width(reset_->text(), 70));
+    set_accessible(reset_, reset_->text());
+    ok_ = new QPushButton(text_of(kStrOk), this);
+    ok_->setObjectName(QStringLiteral("okButton"));
+    ok_->setMinimumWidth(units.button_width(ok_->text()));
+    set_accessible(ok_, ok_->text());
+    // Enter is swallowed here: no button presses itself on it.
+    for (QPushButton* button : {browse_, reset_, ok_}) {
+        button->setAutoDefault(false);
+        button->setDefault(false);
+    }
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(reset_);
+    buttons->addStretch(1);
+    buttons->addWidget(ok_);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(units.x(7), units.y(7), units.x(7), units.y(7));
+    layout->setSpacing(units.y(7));
+    layout->addWidget(group);
+    layout->addLayout(buttons);
+    setTabOrder(path_, browse_);
+    setTabOrder(browse_, reset_);
+    setTabOrder(reset_, ok_);
+
+    connect(browse_, &QPushButton::clicked, this, &DataPathDialog::browse);
+    connect(reset_, &QPushButton::clicked, this, &DataPathDialog::reset_to_default);
+    connect(ok_, &QPushButton::clicked, this, &DataPathDialog::confirm);
+}
+
+void DataPathDialog::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void DataPathDialog::browse() {
+    const std::string chosen = prompter_.pick_folder(GetText(kStrDataPath), start_.data_path());
+    if (chosen.empty())
+        return;
+    start_.choose_data_path(chosen);
+    path_->setText(QString::fromStdString(start_.data_path()));
+}
+
+void DataPathDialog::reset_to_default() {
+    start_.reset_to_default();
+    path_->setText(QString::fromStdString(start_.data_path()));
+}
+
+void DataPathDialog::confirm() {
+    start_.confirm();
+    accept();
+}
+
+bool ShowDataPathDialog(AppSettings& settings, Prompter& prompter, bool program_start,
+                        QWidget* parent) {
+    DataPathDialog dialog(settings, prompter, program_start, parent);
+    if (!dialog.begin())
+        return true;
+    dialog.exec();
+    return dialog.confirmed();
+}
+
+}  // namespace kestrun

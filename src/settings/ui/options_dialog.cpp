@@ -1,0 +1,134 @@
+#include "settings/ui/options_dialog.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "settings/language.h"
+#include "ui/prompter.h"
+#include "ui/qt/dialog_units.h"
+#include "ui/string_ids.h"
+
+namespace kestrun {
+
+namespace {
+
+QString text_of(int id) {
+    return QString::fromStdString(GetText(id));
+}
+
+}  // namespace
+
+OptionsDialog::OptionsDialog(const AppSettings& settings, Prompter& prompter, QWidget* parent)
+    : QDialog(parent), session_(settings), prompter_(prompter) {
+    setObjectName(QStringLiteral("OptionsDialog"));
+    setWindowTitle(text_of(kStrOption));
+    const DialogUnits units(this);
+
+    auto* location = new QGroupBox(text_of(kStrDataLocation), this);
+    location->setObjectName(QStringLiteral("dataLocationGroup"));
+    set_accessible(location, location->title());
+    path_ = new QLineEdit(QString::fromStdString(session_.shown_path()), location);
+    path_->setObjectName(QStringLiteral("dataPathField"));
+    path_->setReadOnly(true);
+    path_->setMinimumWidth(units.x(180));
+    set_accessible(path_, text_of(kStrDataLocation));
+    browse_ = new QPushButton(QStringLiteral("..."), location);
+    browse_->setObjectName(QStringLiteral("browseButton"));
+    browse_->setFixedWidth(units.button_width(browse_->text(), 16));
+    set_accessible(browse_, text_of(kStrBrowseDataFolder));
+    reset_ = new QPushButton(text_of(kStrReset), location);
+    reset_->setObjectName(QStringLiteral("resetButton"));
+    reset_->setMinimumWidth(units.button_width(reset_->text()));
+    set_accessible(reset_, reset_->text());
+    auto* location_layout = new QGridLayout(location);
+    location_layout->addWidget(path_, 0, 0, 1, 3);
+    location_layout->addWidget(browse_, 0, 3);
+    location_layout->addWidget(reset_, 1, 3, Qt::AlignRight);
+    location_layout->setColumnStretch(0, 1);
+
+    auto* language = new QGroupBox(text_of(kStrLanguage), this);
+    language->setObjectName(QStringLiteral("languageGroup"));
+    set_accessible(language, language->title());
+    languages_ = new QListWidget(language);
+    languages_->setObjectName(QStringLiteral("languageList"));
+    set_accessible(languages_, text_of(kStrLanguage));
+    for (const LanguageRecord& record : session_.languages())
+        languages_->addItem(QString::fromStdString(record.list_text()));
+    if (session_.current_language_index() >= 0)
+        languages_->setCurrentRow(session_.current_language_index());
+    else
+        languages_->setCurrentRow(-1);
+    languages_->setMinimumHeight(units.y(56));
+    auto* language_layout = new QVBoxLayout(language);
+    language_layout->addWidget(languages_);
+
+    save_ = new QPushButton(text_of(kStrSaveAndExit), this);
+    save_->setObjectName(QStringLiteral("saveButton"));
+    save_->setMinimumWidth(units.button_width(save_->text()));
+    save_->setDefault(true);
+    set_accessible(save_, save_->text());
+    cancel_ = new QPushButton(text_of(kStrCancel), this);
+    cancel_->setObjectName(QStringLiteral("cancelButton"));
+    cancel_->setMinimumWidth(units.button_width(cancel_->text()));
+    cancel_->setAutoDefault(false);
+    set_accessible(cancel_, cancel_->text());
+    browse_->setAutoDefault(false);
+    reset_->setAutoDefault(false);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(save_);
+    buttons->addWidget(cancel_);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(units.x(7), units.y(7), units.x(7), units.y(7));
+    layout->setSpacing(units.y(5));
+    layout->addWidget(location);
+    layout->addWidget(language, 1);
+    layout->addLayout(buttons);
+    setTabOrder(path_, browse_);
+    setTabOrder(browse_, reset_);
+    setTabOrder(reset_, languages_);
+    setTabOrder(languages_, save_);
+    setTabOrder(save_, cancel_);
+
+    connect(browse_, &QPushButton::clicked, this, &OptionsDialog::browse);
+    connect(reset_, &QPushButton::clicked, this, &OptionsDialog::reset_folder);
+    connect(save_, &QPushButton::clicked, this, &OptionsDialog::save_and_exit);
+    connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void OptionsDialog::browse() {
+    const std::string chosen =
+        prompter_.pick_folder(GetText(kStrDataLocation), session_.shown_path());
+    session_.choose_folder(chosen);
+    path_->setText(QString::fromStdString(session_.shown_path()));
+}
+
+void OptionsDialog::reset_folder() {
+    session_.reset_folder();
+    path_->setText(QString::fromStdString(session_.shown_path()));
+}
+
+void OptionsDialog::save_and_exit() {
+    // The selected entry, not the current one: the list makes its first row current when it gets
+    // the focus without the user choosing it.
+    const QList<QListWidgetItem*> selected = languages_->selectedItems();
+    const int row = selected.isEmpty() ? -1 : languages_->row(selected.first());
+    outcome_ = session_.save_and_exit(row);
+    if (outcome_.message_id != 0) {
+        MessagePrompt prompt;
+        prompt.caption = GetText(kStrInvalidInput);
+        prompt.text = GetText(outcome_.message_id);
+        prompt.icon = PromptIcon::Information;
+        prompter_.message(prompt);
+        return;
+    }
+    accept();
+}
+
+}  // namespace kestrun
