@@ -6,6 +6,8 @@
 #include <functional>
 #include <system_error>
 
+#include "platform/temporary_files.h"
+
 namespace kestrun {
 namespace {
 
@@ -55,28 +57,44 @@ LibraryNode folder_node(std::string&& name) {
     return node;
 }
 
+// A temporary file of the safe writer is never listed; one left by a killed writer is removed.
+bool skip_temporary(std::string_view name, bool& seen) {
+    if (!is_temporary_file_name(name))
+        return false;
+    seen = true;
+    return true;
+}
+
 void scan_month(const fs::path& folder, LibraryNode& month) {
+    bool temporary_seen = false;
     // Folders below a month are not part of the library.
     for_each_entry(folder, [&](std::string&& name, bool is_folder) {
-        if (is_folder)
+        if (is_folder || skip_temporary(name, temporary_seen))
             return;
         int type = workout_file_type(name);
         if (type >= 0)
             month.children.push_back(file_node(std::move(name), type));
     });
+    if (temporary_seen)
+        remove_stale_temporary_files(folder.string());
     sort_descending(month.children);
 }
 
 void scan_year(const fs::path& folder, LibraryNode& year) {
+    bool temporary_seen = false;
     for_each_entry(folder, [&](std::string&& name, bool is_folder) {
         if (is_folder) {
             year.children.push_back(folder_node(std::move(name)));
             return;
         }
+        if (skip_temporary(name, temporary_seen))
+            return;
         int type = workout_file_type(name);
         if (type >= 0)
             year.children.push_back(file_node(std::move(name), type));
     });
+    if (temporary_seen)
+        remove_stale_temporary_files(folder.string());
     for (LibraryNode& child : year.children) {
         if (child.is_folder)
             scan_month(folder / child.name, child);

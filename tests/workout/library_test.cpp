@@ -1,6 +1,8 @@
 #include "workout/library.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -186,6 +188,36 @@ TEST_F(LibraryTest, DeleteWorkoutEntries) {
 
     EXPECT_FALSE(delete_to_recycle_bin("/ab", trash));  // too short to be a library path
     EXPECT_EQ(trash.trashed.size(), 2u);
+}
+
+}  // namespace
+}  // namespace kestrun
+
+namespace kestrun {
+namespace {
+
+TEST_F(LibraryTest, ScanRemovesTemporaryFilesOfKilledWritersAndListsNone) {
+    pid_t gone = ::fork();
+    if (gone == 0)
+        ::_exit(0);
+    ASSERT_GT(gone, 0);
+    ::waitpid(gone, nullptr, 0);
+    const std::string stale = ".kestrun-" + std::to_string(gone) + "-Zq3xY7ab.tmp";
+    const std::string live = ".kestrun-" + std::to_string(::getpid()) + "-Zq3xY7ab.tmp";
+    touch("2011/02/20110207082550.tkl");
+    touch("2011/02/" + stale);
+    touch("2011/02/" + live);
+    touch("2011/" + stale);
+
+    scan_library();
+    const LibraryIndex& index = library_index();
+    ASSERT_EQ(names(index.years), std::vector<std::string>{"2011"});
+    EXPECT_EQ(names(index.years[0].children), std::vector<std::string>{"02"});
+    EXPECT_EQ(names(index.years[0].children[0].children),
+              std::vector<std::string>{"20110207082550.tkl"});
+    EXPECT_FALSE(fs::exists(user() + "/2011/02/" + stale));
+    EXPECT_FALSE(fs::exists(user() + "/2011/" + stale));
+    EXPECT_TRUE(fs::exists(user() + "/2011/02/" + live));
 }
 
 }  // namespace
