@@ -27,6 +27,7 @@ void DumpTransfer::set_window_texts(const std::string& caption, const std::strin
 }
 
 void DumpTransfer::show_window() {
+    controller_.view().use_fixed_width_log_font();
     controller_.set_progress_position(0);
     controller_.ShowAndDisableOwner();
 }

@@ -47,6 +47,8 @@ void BurnInTest::OnDownloadCompleted() {
     countdown_open_ = true;
     seconds_left_ = kCountdownSeconds;
     timers_.start_timer(kCountdownTimer, std::chrono::seconds(1), [this](int) { tick(); });
+    if (countdown_listener_)
+        countdown_listener_(seconds_left_);
 }
 
 void BurnInTest::close_countdown() {
@@ -57,7 +59,10 @@ void BurnInTest::close_countdown() {
 void BurnInTest::tick() {
     if (!countdown_open_)
         return;
-    if (--seconds_left_ > 0)
+    --seconds_left_;
+    if (countdown_listener_)
+        countdown_listener_(seconds_left_);
+    if (seconds_left_ > 0)
         return;
     close_countdown();
     if (current_ >= total_) {

@@ -38,6 +38,10 @@ public:
     // A download ended with success while the test runs: opens the countdown.
     void OnDownloadCompleted();
     bool countdown_open() const { return countdown_open_; }
+    // Told the seconds left when the countdown opens and at each of its ticks, for its window.
+    void set_countdown_listener(std::function<void(int seconds_left)> listener) {
+        countdown_listener_ = std::move(listener);
+    }
     int seconds_left() const { return seconds_left_; }
     // "Cancel burn-in test".
     void CancelCountdown();
@@ -54,6 +58,7 @@ private:
 
     TimerHost& timers_;
     std::function<void(Step)> on_step_;
+    std::function<void(int)> countdown_listener_;
     int last_count_ = 20;
     bool active_ = false;
     int current_ = 0;

@@ -34,6 +34,9 @@ public:
     virtual void hide_window() = 0;
     // The "Log (log.txt)" check box.
     virtual bool log_box_ticked() const = 0;
+    // The memory dump's log is a table of bytes: from its first conversation on, the log uses a
+    // fixed-width font.
+    virtual void use_fixed_width_log_font() {}
 };
 
 // The window a transfer disables while it runs and tells of a cancel (the main window).

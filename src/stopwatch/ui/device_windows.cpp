@@ -1,0 +1,226 @@
+#include "stopwatch/ui/device_windows.h"
+
+#include <QWidget>
+
+#include "platform/debug_print.h"
+#include "seriallink/dump_outcome.h"
+#include "seriallink/dump_program.h"
+#include "seriallink/dump_transfer.h"
+#include "seriallink/watch_messages.h"
+#include "settings/language.h"
+#include "stopwatch/download_end.h"
+#include "stopwatch/link_messages.h"
+#include "stopwatch/ui/burn_in_dialogs.h"
+#include "stopwatch/ui/packet_dialog.h"
+#include "stopwatch/ui/transfer_dialog.h"
+#include "ui/prompter.h"
+#include "ui/string_ids.h"
+#include "workout/stopwatch_session.h"
+
+namespace kestrun {
+
+namespace {
+
+QString text_of(int id) {
+    return QString::fromStdString(GetText(id));
+}
+
+}  // namespace
+
+DeviceWindows::DeviceWindows(QWidget* main_window, Prompter& prompter, HidTransport& transport,
+                             DeviceHooks hooks, DeviceOptions options)
+    : QObject(main_window),
+      main_window_(main_window),
+      prompter_(prompter),
+      hooks_(std::move(hooks)),
+      options_(std::move(options)),
+      results_(this, [this](Message message) { handle_result(message); }),
+      timers_(this) {
+    transfer_ =
+        std::make_unique<TransferDialog>(main_window, results_, transport, options_.transfer);
+    transfer_->controller().SetOwner(this);
+    packet_ = std::make_unique<PacketDialog>(nullptr, prompter_, transfer_->controller(),
+                                             options_.packet_dump);
+    countdown_ = std::make_unique<BurnInCountdownDialog>(main_window);
+    burn_in_ = std::make_unique<BurnInTest>(
+        timers_, [this](BurnInTest::Step step) { on_burn_in_step(step); });
+    burn_in_->set_countdown_listener([this](int seconds) { countdown_->show_seconds(seconds); });
+    connect(countdown_.get(), &BurnInCountdownDialog::cancel_requested, this,
+            [this] { burn_in_->CancelCountdown(); });
+}
+
+DeviceWindows::~DeviceWindows() {
+    burn_in_.reset();
+    // The packet dialog may own the transfer window's link: it goes first.
+    packet_.reset();
+    transfer_.reset();
+}
+
+void DeviceWindows::release() {
+    transfer_->controller().Release();
+}
+
+void DeviceWindows::receive_watch_data() {
+    session_table().clear();
+    transfer_->controller().SetOwner(this);
+    transfer_->controller().StartDownload();
+}
+
+void DeviceWindows::show_packet_dialog() {
+    packet_->show();
+    packet_->raise();
+    packet_->activateWindow();
+}
+
+void DeviceWindows::burn_in_test() {
+    BurnInCountDialog dialog(main_window_, burn_in_->last_count());
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    start_burn_in(dialog.count());
+}
+
+void DeviceWindows::start_burn_in(int count) {
+    burn_in_->Start(count);
+    set_status(2, QString::fromStdString(burn_in_->status_text()));
+    receive_watch_data();
+}
+
+void DeviceWindows::reset_to_normal_mode() {
+    countdown_->hide();
+    say_text(burn_in_->Reset(), int(PromptIcon::Information));
+}
+
+void DeviceWindows::memory_dump() {
+    FilePrompt prompt;
+    prompt.file_name = "Watch_Data_Dump.ram";
+    std::string filter = GetText(kStrWatchRamContentFilter);
+    filter = filter.substr(0, filter.find('|'));
+    prompt.filters = {filter};
+    prompt.default_suffix = "ram";
+    const std::string path = prompter_.save_file(prompt);
+    if (path.empty())
+        return;
+    const SerialLinkSettings settings =
+        options_.serial_settings ? options_.serial_settings() : load_serial_link_settings();
+    DumpConversationOptions dump =
+        options_.dump_options ? options_.dump_options() : program_dump_options();
+    // A dump file that cannot be written ends the command without a word, as before.
+    (void)start_memory_dump(transfer_->controller(), this, path, settings, std::move(dump));
+}
+
+void DeviceWindows::set_enabled(bool enabled) {
+    if (main_window_)
+        main_window_->setEnabled(enabled);
+    // The transfer window is the main window's child and must stay usable for Cancel.
+    transfer_->setEnabled(true);
+}
+
+void DeviceWindows::post(Message message) {
+    results_.post(std::move(message));
+}
+
+static unsigned long window_handle_of(const QWidget* widget) {
+    return static_cast<unsigned long>(reinterpret_cast<uintptr_t>(widget) & 0xFFFFFFFFu);
+}
+
+unsigned long DeviceWindows::window_handle() const {
+    return window_handle_of(main_window_);
+}
+
+void DeviceWindows::set_status(int pane, const QString& text) {
+    if (hooks_.set_status_text)
+        hooks_.set_status_text(pane, text);
+}
+
+void DeviceWindows::say(int text_id, int icon) {
+    say_text(GetText(text_id), icon);
+}
+
+void DeviceWindows::say_text(const std::string& text, int icon) {
+    MessagePrompt prompt;
+    prompt.caption = GetText(kStrMessage);
+    prompt.text = text;
+    prompt.icon = static_cast<PromptIcon>(icon);
+    prompter_.message(prompt);
+}
+
+void DeviceWindows::handle_result(const Message& message) {
+    switch (message.id) {
+        case kMsgTransferNotice: {
+            const int code = static_cast<int>(message.wparam);
+            if (code == kNoticeNoStopwatch)
+                DebugPrint("%s", stopwatch_not_found_line().c_str());
+            const std::string text = transfer_notice_text(code);
+            if (!text.empty())
+                say_text(text, int(code == kNoticeNoSession ? PromptIcon::Information
+                                                            : PromptIcon::Error));
+            break;
+        }
+        case kMsgDownloadEnded:
+            if (message.wparam == 1)
+                download_succeeded();
+            break;
+        case kMsgTransferAborted:
+            if (main_window_)
+                main_window_->activateWindow();
+            say(kStrDataTransferAbort, int(PromptIcon::Error));
+            break;
+        case kMsgDumpOutcome:
+            if (auto outcome = read_dump_outcome(message)) {
+                const std::string text = dump_outcome_text(outcome->result);
+                if (outcome->show && !text.empty())
+                    say_text(text, int(PromptIcon::None));
+            }
+            break;
+        case kMsgDumpComPort:
+            set_status(3, QStringLiteral("COM%1").arg(message.wparam));
+            break;
+        case kMsgDumpLineRate:
+            set_status(4, QString::number(static_cast<unsigned>(message.wparam)));
+            break;
+        case kMsgDumpWatchVersion:
+            if (const std::string* version = message.text()) {
+                QString pattern = text_of(kStrWatchVersionStatus);
+                pattern.replace(QStringLiteral("%s"), QString::fromStdString(*version));
+                set_status(2, pattern);
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+void DeviceWindows::download_succeeded() {
+    const DownloadEnd end = end_stopwatch_download(hooks_.append_log_line);
+    if (main_window_)
+        main_window_->activateWindow();
+    if (hooks_.refresh_after_download)
+        hooks_.refresh_after_download(end.saved_paths.empty() ? std::string()
+                                                              : end.saved_paths.back());
+    if (burn_in_->active() && end.all_saved) {
+        set_status(2, QString::fromStdString(burn_in_->status_text()));
+        countdown_->show();
+        countdown_->raise();
+        burn_in_->OnDownloadCompleted();
+        return;
+    }
+    say_text(end.message, int(end.all_saved ? PromptIcon::Information : PromptIcon::Warning));
+}
+
+void DeviceWindows::on_burn_in_step(BurnInTest::Step step) {
+    countdown_->hide();
+    switch (step) {
+        case BurnInTest::Step::kStartDownload:
+            set_status(2, QString::fromStdString(burn_in_->status_text()));
+            receive_watch_data();
+            break;
+        case BurnInTest::Step::kCompleted:
+            say_text(BurnInTest::completed_text(), int(PromptIcon::Information));
+            break;
+        case BurnInTest::Step::kAborted:
+            say_text(BurnInTest::aborted_text(), int(PromptIcon::Warning));
+            break;
+    }
+}
+
+}  // namespace kestrun
