@@ -111,6 +111,14 @@ void draw_track_chart(const TrackChartData& data, const ChartOptions& options, d
             continue;
         SeriesAxis axis{kind, &envelope, nice_scale(envelope.min, envelope.max, tick_count)};
         axis.reversed = kind == ChartSeries::Speed && data.pace;
+        if (axis.reversed) {
+            // Pace ticks at whole seconds and minutes.
+            axis.scale = time_scale(envelope.min * 60.0, envelope.max * 60.0, tick_count);
+            axis.scale.low /= 60.0;
+            axis.scale.high /= 60.0;
+            for (double& tick : axis.scale.ticks)
+                tick /= 60.0;
+        }
         for (double tick : axis.scale.ticks)
             axis.label_width =
                 std::max(axis.label_width, canvas.text_width(tick_text(data, axis, tick)));
