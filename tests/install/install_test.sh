@@ -1,0 +1,112 @@
+#!/usr/bin/env bash
+# Installs the build into a temporary DESTDIR and runs the installed kestrun-cli as a user would:
+# the installed tree must stay untouched, the settings must land in the XDG folder, the language
+# files must be found in share/kestrun. Checks the layout, the desktop entry, the metainfo, the man
+# pages and the command line's help.
+# usage: install_test.sh BUILD_DIR SOURCE_DIR VERSION
+set -euo pipefail
+build=$1 source=$2 version=$3
+
+work=$(mktemp -d)
+trap 'chmod -R u+w "$work"; rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+root=$work/root
+DESTDIR=$root cmake --install "$build" --prefix /usr >/dev/null
+prefix=$root/usr
+cli=$prefix/bin/kestrun-cli
+
+# Layout: what is installed, and that the simulators and developer tools are not.
+for path in bin/kestrun-cli share/kestrun/Lang/de.ini share/kestrun/Lang/fr.ini \
+    share/applications/com.velmora.Kestrun.desktop share/metainfo/com.velmora.Kestrun.metainfo.xml \
+    share/icons/hicolor/48x48/apps/kestrun.png share/icons/hicolor/64x64/apps/kestrun.png \
+    share/icons/hicolor/128x128/apps/kestrun.png share/icons/hicolor/256x256/apps/kestrun.png \
+    share/icons/hicolor/scalable/apps/kestrun.svg lib/udev/rules.d/60-kestrun.rules \
+    share/man/man1/kestrun.1.gz share/man/man1/kestrun-cli.1.gz; do
+    [ -e "$prefix/$path" ] || fail "$path is not installed"
+done
+if [ -x "$build/bin/kestrun" ]; then
+    [ -x "$prefix/bin/kestrun" ] || fail "bin/kestrun is not installed"
+fi
+if [ -d "$source/HtmlHelp" ]; then
+    [ -d "$prefix/share/kestrun/HtmlHelp" ] || fail "share/kestrun/HtmlHelp is not installed"
+fi
+extra=$(ls "$prefix/bin" | grep -vx -e kestrun -e kestrun-cli || true)
+[ -z "$extra" ] || fail "bin/ holds more than the program: $extra"
+for size in 48 64 128 256; do
+    file "$prefix/share/icons/hicolor/${size}x${size}/apps/kestrun.png" |
+        grep -q "PNG image data, $size x $size" || fail "icon of ${size}x${size} has another size"
+done
+
+# The udev rule names both devices and grants access through uaccess only.
+rules=$prefix/lib/udev/rules.d/60-kestrun.rules
+grep -q 'SUBSYSTEM=="hidraw", ATTRS{idVendor}=="1130", ATTRS{idProduct}=="0202", TAG+="uaccess"' \
+    "$rules" || fail "udev rule for the stopwatch clip"
+grep -q 'SUBSYSTEM=="tty", ATTRS{idVendor}=="04fc", ATTRS{idProduct}=="0201", TAG+="uaccess"' \
+    "$rules" || fail "udev rule for the watch's serial bridge"
+! grep -Eq 'MODE=|GROUP=|OWNER=' "$rules" || fail "udev rule grants access beyond uaccess"
+
+desktop-file-validate "$prefix/share/applications/com.velmora.Kestrun.desktop" ||
+    fail "desktop entry does not validate"
+appstreamcli validate --no-net "$prefix/share/metainfo/com.velmora.Kestrun.metainfo.xml" >/dev/null ||
+    fail "metainfo does not validate"
+grep -q "<release version=\"$version\"" "$prefix/share/metainfo/com.velmora.Kestrun.metainfo.xml" ||
+    fail "metainfo does not name release $version"
+
+# Man pages: readable without warnings, and the command line's page names every command.
+for page in kestrun kestrun-cli; do
+    warnings=$(LC_ALL=C.UTF-8 MANWIDTH=100 man --warnings -l "$prefix/share/man/man1/$page.1.gz" 2>&1 >/dev/null)
+    [ -z "$warnings" ] || fail "man page $page: $warnings"
+done
+commands=$("$cli" --help | sed -n '/^commands:/,$p' | awk 'NR > 1 && NF { print $1 }')
+[ -n "$commands" ] || fail "--help lists no commands"
+man_text=$(LC_ALL=C.UTF-8 MANWIDTH=200 man -l "$prefix/share/man/man1/kestrun-cli.1.gz" 2>/dev/null)
+for command in $commands; do
+    "$cli" --help | grep -Eq "^  $command( [A-Z ]+)?  +[a-z]" ||
+        fail "--help gives no description of $command"
+    grep -Eq "^ +$command( |$)" <<<"$man_text" || fail "man page of kestrun-cli lacks $command"
+    "$cli" "$command" --help | grep -q "^usage: kestrun-cli .*$command" ||
+        fail "$command --help gives no usage"
+done
+
+# Version texts.
+[ "$("$cli" --version)" = "kestrun-cli $version" ] || fail "kestrun-cli --version"
+if [ -x "$prefix/bin/kestrun" ]; then
+    QT_QPA_PLATFORM=offscreen "$prefix/bin/kestrun" --version | grep -q "$version" ||
+        fail "kestrun --version"
+fi
+
+# A user's run on the installed, read-only tree: settings go to XDG, languages come from share.
+chmod -R a-w "$root"
+before=$(cd "$root" && find . -printf '%p %s %T@\n' | sort)
+home=$work/home config=$work/config
+mkdir -p "$home" "$config/kestrun"
+printf '[user]\r\nLastLanguage=German,de.ini\r\n' >"$config/kestrun/Watch.ini"
+run_cli() {
+    env -u KESTRUN_PROGRAM_DIR -u KESTRUN_REGISTRY HOME="$home" XDG_CONFIG_HOME="$config" \
+        XDG_DATA_HOME="$work/data" "$cli" "$@"
+}
+run_cli --data-path "$work/library" library >"$work/out" 2>"$work/err" ||
+    fail "installed kestrun-cli library: $(cat "$work/err")"
+[ -s "$config/kestrun/Watch.ini" ] || fail "no Watch.ini in the XDG config folder"
+grep -qa 'K.e.s.t.r.u.n\|Dorivore' "$config/kestrun/Watch.ini" ||
+    iconv -f UTF-16LE -t UTF-8 "$config/kestrun/Watch.ini" | grep -q 'Dorivore Viri Zevuzer Settings' ||
+    fail "Watch.ini in the XDG config folder holds no settings"
+if run_cli --data-path "$work/library" info "$work/missing.tkl" >"$work/out" 2>"$work/err"; then
+    fail "info on a missing file succeeded"
+fi
+grep -q "kann nicht" "$work/err" || fail "German texts not found in share/kestrun/Lang: $(cat "$work/err")"
+after=$(cd "$root" && find . -printf '%p %s %T@\n' | sort)
+[ "$before" = "$after" ] || fail "the run wrote into the installed tree: $(diff <(echo "$before") <(echo "$after"))"
+
+# KESTRUN_PROGRAM_DIR still puts everything in one folder.
+mkdir -p "$work/portable"
+cp -r "$prefix/share/kestrun/Lang" "$work/portable/"
+chmod -R u+w "$work/portable"
+HOME="$home" XDG_CONFIG_HOME="$work/config2" KESTRUN_PROGRAM_DIR=$work/portable \
+    "$cli" --data-path "$work/library" library >/dev/null 2>&1 ||
+    fail "kestrun-cli with KESTRUN_PROGRAM_DIR"
+[ -s "$work/portable/Watch.ini" ] || fail "KESTRUN_PROGRAM_DIR does not hold Watch.ini"
+[ ! -e "$work/config2/kestrun/Watch.ini" ] || fail "Watch.ini written to XDG despite KESTRUN_PROGRAM_DIR"
+
+echo "install test passed"
