@@ -1,8 +1,12 @@
 #include "app/application.h"
 
+#include <sys/socket.h>
+#include <unistd.h>
 #include <QApplication>
 #include <QGuiApplication>
 #include <QSessionManager>
+#include <QSocketNotifier>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -75,6 +79,33 @@ int run_option(const std::string& command_line) {
     return -1;
 }
 
+// A desktop session that ends, a shutdown or a terminal's Ctrl+C send a signal; the handler only
+// writes one byte, and the event loop runs the exit sequence when it reads it.
+int g_signal_pipe[2] = {-1, -1};
+
+void on_end_signal(int) {
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = write(g_signal_pipe[1], &byte, 1);
+}
+
+void watch_end_signals(MainWindow& window, QObject* owner) {
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_signal_pipe) != 0)
+        return;
+    auto* notifier = new QSocketNotifier(g_signal_pipe[0], QSocketNotifier::Read, owner);
+    QObject::connect(notifier, &QSocketNotifier::activated, owner, [&window, notifier] {
+        char byte = 0;
+        [[maybe_unused]] const ssize_t got = read(g_signal_pipe[0], &byte, 1);
+        notifier->setEnabled(false);
+        window.end_session();
+    });
+    struct sigaction action {};
+    action.sa_handler = on_end_signal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int signal_number : {SIGTERM, SIGHUP, SIGINT})
+        sigaction(signal_number, &action, nullptr);
+}
+
 void bring_forward(QWidget* window) {
     QWidget* popup = QApplication::activeModalWidget();
     QWidget* target = popup ? popup : window;
@@ -116,6 +147,7 @@ int run_kestrun(int argc, char** argv) {
     if (!window.initialise())
         return 0;
     instance.listen([&window] { bring_forward(&window); });
+    watch_end_signals(window, &application);
     if (window.started_hidden())
         window.hide();
     else
