@@ -29,6 +29,7 @@ struct CommandEntry {
     std::size_t max_args;
     std::string_view usage;
     CommandFunction run;
+    std::string_view summary{};  // one line for --help
 };
 
 // Every command, in the order of the usage text.

@@ -15,16 +15,22 @@ int cmd_download(CliContext& context);
 
 const std::vector<CommandEntry>& command_table() {
     static const std::vector<CommandEntry> table = {
-        {"info", 1, 1, "FILE", cmd_info},
-        {"rename", 2, 2, "FILE NAME", cmd_rename},
-        {"laps", 1, 1, "FILE", cmd_laps},
-        {"csv", 2, 2, "FILE OUT", cmd_csv},
-        {"kml", 2, 2, "FILE OUT", cmd_kml},
-        {"export", 2, 2, "FILE OUT", cmd_export},
-        {"library", 0, 0, "", cmd_library},
-        {"import", 1, 1, "FILE", cmd_import},
-        {"download", 0, 0, "", cmd_download},
-        {"dump", 1, 1, "FILE", cmd_dump},
+        {"info", 1, 1, "FILE", cmd_info,
+         "print the format, name, points, laps and start of a workout file"},
+        {"rename", 2, 2, "FILE NAME", cmd_rename, "change the workout name (remark) of a file"},
+        {"laps", 1, 1, "FILE", cmd_laps, "print the lap summary and the lap list of a workout"},
+        {"csv", 2, 2, "FILE OUT", cmd_csv, "write the lap table of a workout to OUT"},
+        {"kml", 2, 2, "FILE OUT", cmd_kml, "write the track of a workout to OUT as KML"},
+        {"export", 2, 2, "FILE OUT", cmd_export,
+         "write a workout to OUT as a .tkl copy, .csv lap table, .gpx or .tcx"},
+        {"library", 0, 0, "", cmd_library,
+         "print the activities and the workout tree of the library"},
+        {"import", 1, 1, "FILE", cmd_import,
+         "import a .tkl, .gpx or .tcx file into the current activity"},
+        {"download", 0, 0, "", cmd_download,
+         "download every session from the stopwatch clip into the library"},
+        {"dump", 1, 1, "FILE", cmd_dump,
+         "read the GPS watch's memory dump into FILE over its serial link"},
     };
     return table;
 }
