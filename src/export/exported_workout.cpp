@@ -1,5 +1,7 @@
 #include "export/exported_workout.h"
 
+#include <algorithm>
+
 #include "workout/local_time.h"
 #include "workout/statistics.h"
 #include "workout/value_rules.h"
@@ -41,20 +43,16 @@ bool laps_divide_track(const WorkoutTimeline& timeline, const TrackLog& track,
                        bool positioned_only) {
     if (timeline.lap_ends.size() < 2)
         return false;
-    bool any = false;
-    int64_t first = 0;
-    int64_t last = 0;
-    for (const TrackPoint& p : track.points()) {
-        if (!has_valid_datetime(p) || (positioned_only && !has_position(p)))
-            continue;
-        const int64_t t = point_hundredths(p);
-        if (!any)
-            first = t;
-        last = t;
-        any = true;
-    }
-    if (!any)
+    const auto exported = [&](const TrackPoint& p) {
+        return has_valid_datetime(p) && (!positioned_only || has_position(p));
+    };
+    const auto& points = track.points();
+    const auto first_point = std::find_if(points.begin(), points.end(), exported);
+    if (first_point == points.end())
         return false;
+    const auto last_point = std::find_if(points.rbegin(), points.rend(), exported);
+    const int64_t first = point_hundredths(*first_point);
+    const int64_t last = point_hundredths(*last_point);
     for (std::size_t i = 0; i + 1 < timeline.lap_ends.size(); ++i) {
         if (timeline.lap_ends[i] >= first && timeline.lap_ends[i] < last)
             return true;

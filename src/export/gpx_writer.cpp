@@ -21,16 +21,23 @@ bool exported_point(const TrackPoint& p) {
     return has_position(p) && has_valid_datetime(p);
 }
 
+// A million points are common: each is formatted straight into the output's chunk.
 void write_point(XmlOutput& out, const TrackPoint& p) {
-    out.raw("   <trkpt lat=\"").degrees(p.latitude()).raw("\" lon=\"").degrees(p.longitude());
-    out.raw("\"><ele>").integer(p.altitude()).raw("</ele><time>");
-    out.utc_time(point_hundredths(p) / 100).raw("</time>");
+    char* at = put(out.room(320), "<trkpt lat=\"");
+    at = put_degrees(at, p.latitude());
+    at = put(at, "\" lon=\"");
+    at = put_degrees(at, p.longitude());
+    at = put(at, "\"><ele>");
+    at = put_integer(at, p.altitude());
+    at = put(at, "</ele><time>");
+    at = put_point_time(at, p);
+    at = put(at, "</time>");
     if (is_valid_heart_rate(p.heart_rate())) {
-        out.raw("<extensions><gpxtpx:TrackPointExtension><gpxtpx:hr>")
-            .integer(p.heart_rate())
-            .raw("</gpxtpx:hr></gpxtpx:TrackPointExtension></extensions>");
+        at = put(at, "<extensions><gpxtpx:TrackPointExtension><gpxtpx:hr>");
+        at = put_integer(at, p.heart_rate());
+        at = put(at, "</gpxtpx:hr></gpxtpx:TrackPointExtension></extensions>");
     }
-    out.raw("</trkpt>\n");
+    out.done(put(at, "</trkpt>\n"));
 }
 
 }  // namespace

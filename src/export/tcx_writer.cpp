@@ -167,18 +167,28 @@ void write_lap_head(XmlOutput& out, const TcxLap& lap) {
     out.raw("<Intensity>Active</Intensity>\n    <TriggerMethod>Manual</TriggerMethod>\n");
 }
 
+// A million points are common: each is formatted straight into the output's chunk.
 void write_trackpoint(XmlOutput& out, const TrackPoint& p, uint64_t distance) {
-    out.raw("     <Trackpoint><Time>").utc_time(point_hundredths(p) / 100).raw("</Time>");
+    char* at = put(out.room(400), "<Trackpoint><Time>");
+    at = put_point_time(at, p);
+    at = put(at, "</Time>");
     if (has_position(p)) {
-        out.raw("<Position><LatitudeDegrees>").degrees(p.latitude());
-        out.raw("</LatitudeDegrees><LongitudeDegrees>").degrees(p.longitude());
-        out.raw("</LongitudeDegrees></Position><AltitudeMeters>").integer(p.altitude());
-        out.raw("</AltitudeMeters><DistanceMeters>").fixed(distance / 10.0, 1);
-        out.raw("</DistanceMeters>");
+        at = put(at, "<Position><LatitudeDegrees>");
+        at = put_degrees(at, p.latitude());
+        at = put(at, "</LatitudeDegrees><LongitudeDegrees>");
+        at = put_degrees(at, p.longitude());
+        at = put(at, "</LongitudeDegrees></Position><AltitudeMeters>");
+        at = put_integer(at, p.altitude());
+        at = put(at, "</AltitudeMeters><DistanceMeters>");
+        at = put_tenths(at, distance);
+        at = put(at, "</DistanceMeters>");
     }
-    if (is_valid_heart_rate(p.heart_rate()))
-        write_heart_rate(out, "HeartRateBpm", p.heart_rate());
-    out.raw("</Trackpoint>\n");
+    if (is_valid_heart_rate(p.heart_rate())) {
+        at = put(at, "<HeartRateBpm><Value>");
+        at = put_integer(at, p.heart_rate());
+        at = put(at, "</Value></HeartRateBpm>");
+    }
+    out.done(put(at, "</Trackpoint>\n"));
 }
 
 }  // namespace

@@ -1,15 +1,12 @@
 #include "export/xml_output.h"
 
+#include <algorithm>
 #include <charconv>
-#include <cstdlib>
 
 #include "export/kml_text.h"
-#include "workout/stored_datetime.h"
 
 namespace kestrun {
 namespace {
-
-constexpr std::size_t kChunkSize = 1 << 16;
 
 void append_digits(std::string& out, unsigned value, int width) {
     char digits[12];
@@ -66,17 +63,23 @@ std::string utc_time_text(int64_t seconds, int hundredths) {
 }
 
 bool XmlOutput::commit() {
-    if (!chunk_.empty())
-        file_.write(chunk_);
-    chunk_.clear();
+    flush();
     return file_.commit();
 }
 
-void XmlOutput::flush_when_full() {
-    if (chunk_.size() < kChunkSize)
-        return;
-    file_.write(chunk_);
-    chunk_.clear();
+void XmlOutput::flush() {
+    if (used_ != 0)
+        file_.write(chunk_.data(), used_);
+    used_ = 0;
+}
+
+XmlOutput& XmlOutput::raw(std::string_view text) {
+    while (!text.empty()) {
+        const std::size_t piece = std::min(text.size(), kMaxRoom);
+        done(put(room(piece), text.substr(0, piece)));
+        text.remove_prefix(piece);
+    }
+    return *this;
 }
 
 XmlOutput& XmlOutput::text(std::string_view text) {
@@ -84,52 +87,71 @@ XmlOutput& XmlOutput::text(std::string_view text) {
 }
 
 XmlOutput& XmlOutput::integer(int64_t value) {
-    char buffer[24];
-    auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
-    return raw(std::string_view(buffer, static_cast<std::size_t>(end - buffer)));
+    done(put_integer(room(24), value));
+    return *this;
 }
 
 XmlOutput& XmlOutput::fixed(double value, int decimals) {
-    char buffer[64];
-    auto end =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals)
-            .ptr;
-    return raw(std::string_view(buffer, static_cast<std::size_t>(end - buffer)));
+    char* at = room(64);
+    done(std::to_chars(at, at + 64, value, std::chars_format::fixed, decimals).ptr);
+    return *this;
 }
 
-XmlOutput& XmlOutput::degrees(int32_t value) {
-    // Integer arithmetic: 10 decimal digits of a 32-bit value never pass through a double.
-    char buffer[24];
-    char* at = buffer;
+XmlOutput& XmlOutput::utc_time(int64_t seconds, int hundredths) {
+    const std::string text = utc_time_text(seconds, hundredths);
+    return raw(text);
+}
+
+XmlOutput& XmlOutput::element(std::string_view name, std::string_view text) {
+    raw("<").raw(name).raw(">").raw(xml_text(text)).raw("</").raw(name).raw(">");
+    return *this;
+}
+
+char* put_integer(char* at, int64_t value) {
+    return std::to_chars(at, at + 24, value).ptr;
+}
+
+char* put_degrees(char* at, int32_t value) {
+    // Integer arithmetic: ten decimal digits of a 32-bit value never pass through a double.
     int64_t v = value;
     if (v < 0) {
         *at++ = '-';
         v = -v;
     }
-    at = std::to_chars(at, buffer + sizeof buffer, v / 10000000).ptr;
+    at = std::to_chars(at, at + 12, v / 10000000).ptr;
     *at++ = '.';
-    std::string fraction;
-    append_digits(fraction, static_cast<unsigned>(v % 10000000), 7);
-    chunk_.append(buffer, at);
-    return raw(fraction);
+    auto fraction = static_cast<unsigned>(v % 10000000);
+    for (int i = 6; i >= 0; --i) {
+        at[i] = static_cast<char>('0' + fraction % 10);
+        fraction /= 10;
+    }
+    return at + 7;
 }
 
-XmlOutput& XmlOutput::utc_time(int64_t seconds, int hundredths) {
-    append_utc_time(chunk_, seconds, hundredths);
-    flush_when_full();
-    return *this;
+char* put_tenths(char* at, uint64_t tenths) {
+    at = std::to_chars(at, at + 24, tenths / 10).ptr;
+    *at++ = '.';
+    *at++ = static_cast<char>('0' + tenths % 10);
+    return at;
 }
 
-XmlOutput& XmlOutput::element(std::string_view name, std::string_view text) {
-    chunk_ += '<';
-    chunk_.append(name);
-    chunk_ += '>';
-    chunk_.append(xml_text(text));
-    chunk_ += "</";
-    chunk_.append(name);
-    chunk_ += '>';
-    flush_when_full();
-    return *this;
+char* put_point_time(char* at, const TrackPoint& p) {
+    const unsigned year = 2000u + p.year();
+    const unsigned fields[] = {p.month(), p.day(), p.hour(), p.minute(), p.second()};
+    static constexpr char kSeparators[] = {'-', 'T', ':', ':', 'Z'};
+    at[0] = static_cast<char>('0' + year / 1000);
+    at[1] = static_cast<char>('0' + year / 100 % 10);
+    at[2] = static_cast<char>('0' + year / 10 % 10);
+    at[3] = static_cast<char>('0' + year % 10);
+    at[4] = '-';
+    at += 5;
+    for (int i = 0; i < 5; ++i) {
+        at[0] = static_cast<char>('0' + fields[i] / 10 % 10);
+        at[1] = static_cast<char>('0' + fields[i] % 10);
+        at[2] = kSeparators[i];
+        at += 3;
+    }
+    return at;
 }
 
 }  // namespace kestrun

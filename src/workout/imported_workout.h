@@ -1,0 +1,80 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "workout/workout.h"
+
+// A workout read from a GPX or TCX file, and the builder the two readers fill: points become
+// track points (UTC, as recorded), the file's laps (TCX) or track segments (GPX, two or more)
+// become lap records, and a summary is made from both, its start in local time.
+namespace kestrun {
+
+struct ImportedWorkout {
+    Workout workout;
+    TrackLog track;
+    std::string name;
+};
+
+constexpr int kXmlImportOk = 0;
+constexpr int kXmlImportUnreadable = -1;  // not well-formed, truncated, refused or too large
+constexpr int kXmlImportCannotOpen = -2;
+constexpr int kXmlImportNoData = -3;  // neither a timed point nor a lap
+
+// One sample as a file gives it. Times are hundredths after 2000-01-01 UTC.
+struct XmlPointValues {
+    int64_t time = -1;  // -1: none (the point is not kept)
+    bool has_position = false;
+    double latitude = 0;
+    double longitude = 0;
+    bool has_elevation = false;
+    double elevation = 0;  // metres
+    int heart_rate = 0;
+    int satellites = -1;
+    double speed = -1;     // m/s
+    double distance = -1;  // metres from the start
+};
+
+// One lap as a TCX file gives it; -1 or 0 where the file says nothing.
+struct XmlLapValues {
+    int64_t start = -1;
+    double seconds = -1;
+    double metres = -1;
+    double max_speed = -1;  // m/s
+    double calories = -1;
+    int avg_heart_rate = 0;
+    int max_heart_rate = 0;
+};
+
+class ImportedWorkoutBuilder {
+public:
+    static constexpr std::size_t kMaxPoints = 20'000'000;
+    static constexpr std::size_t kMaxLaps = 65535;
+
+    // False when the file holds more than a workout file can.
+    bool add_point(const XmlPointValues& values);
+    bool add_lap(const XmlLapValues& values);
+    // A GPX track segment starts with the next point.
+    void begin_segment();
+    void set_name(std::string name) { name_ = std::move(name); }
+    void set_start(int64_t start) { start_ = start; }
+
+    // kXmlImportOk or kXmlImportNoData. `time_zone_offset` gives the summary's local start.
+    int finish(int32_t time_zone_offset, ImportedWorkout& out);
+
+private:
+    TrackLog track_;
+    std::vector<std::size_t> segment_starts_;
+    std::vector<XmlLapValues> laps_;
+    std::string name_;
+    int64_t start_ = -1;
+    // The previous point with a position, for step distances.
+    bool has_previous_ = false;
+    double previous_latitude_ = 0;
+    double previous_longitude_ = 0;
+    double previous_distance_ = -1;
+    int64_t previous_time_ = -1;
+};
+
+}  // namespace kestrun
