@@ -30,7 +30,9 @@ if(EXISTS ${PROJECT_SOURCE_DIR}/HtmlHelp)
     install(DIRECTORY ${PROJECT_SOURCE_DIR}/HtmlHelp/ DESTINATION ${_share_kestrun}/HtmlHelp)
 endif()
 
-install(FILES ${_data}/${KESTRUN_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+# The entry is named as the window announces itself (QGuiApplication::desktopFileName), so the
+# desktop finds its icon and name for the running window.
+install(FILES ${_data}/kestrun.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 configure_file(${_data}/${KESTRUN_APP_ID}.metainfo.xml.in
                ${CMAKE_CURRENT_BINARY_DIR}/data/${KESTRUN_APP_ID}.metainfo.xml @ONLY)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/data/${KESTRUN_APP_ID}.metainfo.xml

@@ -18,7 +18,7 @@ cli=$prefix/bin/kestrun-cli
 
 # Layout: what is installed, and that the simulators and developer tools are not.
 for path in bin/kestrun-cli share/kestrun/Lang/de.ini share/kestrun/Lang/fr.ini \
-    share/applications/com.velmora.Kestrun.desktop share/metainfo/com.velmora.Kestrun.metainfo.xml \
+    share/applications/kestrun.desktop share/metainfo/com.velmora.Kestrun.metainfo.xml \
     share/icons/hicolor/48x48/apps/kestrun.png share/icons/hicolor/64x64/apps/kestrun.png \
     share/icons/hicolor/128x128/apps/kestrun.png share/icons/hicolor/256x256/apps/kestrun.png \
     share/icons/hicolor/scalable/apps/kestrun.svg lib/udev/rules.d/60-kestrun.rules \
@@ -46,7 +46,7 @@ grep -q 'SUBSYSTEM=="tty", ATTRS{idVendor}=="04fc", ATTRS{idProduct}=="0201", TA
     "$rules" || fail "udev rule for the watch's serial bridge"
 ! grep -Eq 'MODE=|GROUP=|OWNER=' "$rules" || fail "udev rule grants access beyond uaccess"
 
-desktop-file-validate "$prefix/share/applications/com.velmora.Kestrun.desktop" ||
+desktop-file-validate "$prefix/share/applications/kestrun.desktop" ||
     fail "desktop entry does not validate"
 appstreamcli validate --no-net "$prefix/share/metainfo/com.velmora.Kestrun.metainfo.xml" >/dev/null ||
     fail "metainfo does not validate"
@@ -68,6 +68,16 @@ for command in $commands; do
     "$cli" "$command" --help | grep -q "^usage: kestrun-cli .*$command" ||
         fail "$command --help gives no usage"
 done
+
+if [ -x "$prefix/bin/kestrun" ]; then
+    window_man=$(LC_ALL=C.UTF-8 MANWIDTH=200 man -l "$prefix/share/man/man1/kestrun.1.gz" 2>/dev/null)
+    options=$(QT_QPA_PLATFORM=offscreen "$prefix/bin/kestrun" --help |
+        grep -Eo '^  +(/[a-z]+|--[a-z-]+)' || true)
+    [ -n "$options" ] || fail "kestrun --help lists no options"
+    for option in $options; do
+        grep -Eq -- "^ +(-h, )?$option( |$)" <<<"$window_man" || fail "man page of kestrun lacks $option"
+    done
+fi
 
 # Version texts.
 [ "$("$cli" --version)" = "kestrun-cli $version" ] || fail "kestrun-cli --version"

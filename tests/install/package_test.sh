@@ -32,7 +32,7 @@ grep -q qt6-wayland <<<"$(field Recommends)" || fail "Recommends lacks qt6-wayla
 
 files=$(dpkg-deb -c "$deb" | awk '{ print $NF }')
 for path in ./usr/bin/kestrun-cli ./usr/share/kestrun/Lang/en.ini ./usr/share/kestrun/Lang/de.ini \
-    ./usr/share/applications/com.velmora.Kestrun.desktop \
+    ./usr/share/applications/kestrun.desktop \
     ./usr/share/metainfo/com.velmora.Kestrun.metainfo.xml \
     ./usr/share/icons/hicolor/256x256/apps/kestrun.png \
     ./usr/share/icons/hicolor/scalable/apps/kestrun.svg ./usr/lib/udev/rules.d/60-kestrun.rules \
