@@ -47,6 +47,19 @@ protected:
     std::vector<std::pair<std::string, std::string>> saved_;
 };
 
+// The seal line written out independently of the code under test; the mask is pinned to its value
+// ("KEST"), since logs already sealed are checked against it.
+std::string expected_seal(uint32_t crc) {
+    char line[64];
+    std::snprintf(line, sizeof line, "; -------- %08X-%08X --------", crc, crc ^ 0x4B455354u);
+    return line;
+}
+
+TEST(LogSeal, KnownAnswer) {
+    EXPECT_EQ(log_seal_line(0x12345678u), "; -------- 12345678-5971052C --------");
+    EXPECT_EQ(log_seal_line(0u), "; -------- 00000000-4B455354 --------");
+}
+
 TEST(Crc32, KnownAnswer) {
     EXPECT_EQ(crc32(std::string_view("123456789")), 0xCBF43926u);
     EXPECT_EQ(crc32(std::string_view("")), 0u);
@@ -62,11 +75,7 @@ TEST_F(LogFile, EachBlockIsSealedWithTheCrcOfEverythingBeforeIt) {
     ASSERT_EQ(found.size(), 3u);
     for (const auto& [offset, line] : found) {
         uint32_t crc = crc32(std::string_view(text).substr(0, offset));
-        EXPECT_EQ(line, log_seal_line(crc));
-        char expected[64];
-        std::snprintf(expected, sizeof expected, "; -------- %08X-%08X --------", crc,
-                      crc ^ kLogSealMask);
-        EXPECT_EQ(line, expected);
+        EXPECT_EQ(line, expected_seal(crc));
     }
 
     std::size_t start_lines = 0;
@@ -94,7 +103,7 @@ TEST_F(LogFile, AppendWithoutStartCreatesASealedFile) {
     auto found = seals(text);
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0].second,
-              log_seal_line(crc32(std::string_view(text).substr(0, found[0].first))));
+              expected_seal(crc32(std::string_view(text).substr(0, found[0].first))));
     SealLog();
     EXPECT_EQ(content(), text) << "no block pending: nothing is added";
 }

@@ -71,9 +71,17 @@ TEST(WatchLink, WriteGivesUpAtItsTimeLimit) {
     ASSERT_TRUE(link.open(1, terminal.terminal_path()));
     const Bytes payload(5000, 0x55);
     bool all_written = true;
-    for (int i = 0; i < 200 && all_written; ++i)
+    std::chrono::steady_clock::duration last_call{};
+    for (int i = 0; i < 200 && all_written; ++i) {
+        const auto started = std::chrono::steady_clock::now();
         all_written = link.send_packet(payload.data(), payload.size());
-    EXPECT_FALSE(all_written);
+        last_call = std::chrono::steady_clock::now() - started;
+    }
+    ASSERT_FALSE(all_written);
+    // It gave up because the limit ran out, not at once for some other reason; the upper bound
+    // only says it did not wait for ever.
+    EXPECT_GE(last_call, 50ms);
+    EXPECT_LT(last_call, 10s);
 }
 
 TEST(VersionText, NumbersOrText) {
@@ -209,10 +217,13 @@ TEST(WatchLink, ClosesAfterTheWatchHasGone) {
     ASSERT_TRUE(watch->start());
     testing::MessageQueue owner;
     WatchLink link(owner, quick_link());
-    ASSERT_TRUE(link.open(1, watch->terminal_path()));
+    const std::string path = watch->terminal_path();
+    ASSERT_TRUE(link.open(1, path));
     watch.reset();  // the line hangs up under the receive thread
+    EXPECT_FALSE(link.get_version()) << "a command on a line that hung up cannot be sent";
+    link.close();  // returns: the receive thread has stopped reading the dead line
+    EXPECT_FALSE(link.open(1, path)) << "the terminal is gone with the watch";
     link.close();
-    EXPECT_FALSE(link.is_open());
 }
 
 }  // namespace

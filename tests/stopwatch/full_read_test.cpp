@@ -39,6 +39,18 @@ TEST(FullRead, ReadsTheWholeMemoryIn205Pieces) {
     EXPECT_EQ(last_piece.bytes()->size(), 32u);
     EXPECT_EQ(messages.back().id, kMsgFullReadPiece);
     EXPECT_EQ(messages.back().lparam, 1);
+
+    // The pieces put together are the memory byte for byte: every address once, in order.
+    std::vector<uint8_t> image;
+    for (const Message& message : messages) {
+        if (!message.bytes())
+            continue;
+        EXPECT_EQ(message.wparam, static_cast<int64_t>(image.size()));
+        image.insert(image.end(), message.bytes()->begin(), message.bytes()->end());
+    }
+    ASSERT_EQ(image.size(), 8192u);
+    for (std::size_t address = 0; address < image.size(); ++address)
+        ASSERT_EQ(image[address], static_cast<uint8_t>(address)) << address;
 }
 
 TEST(FullRead, FailedPieceShowsItsCodeAndStillEnds) {

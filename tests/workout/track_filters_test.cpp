@@ -88,17 +88,24 @@ TEST(TrackFilters, DisplayTrackAloneEqualsThePreparedOne) {
     feb30.set_datetime(11, 2, 30, 8, 0, 2);
     raw.add(feb30);
     for (bool marked : {false, true}) {
+        // A marked file whose clock was set 95 s ahead: both roads move the start by the same.
         HeaderTimeShift shift;
         shift.marked = marked;
+        shift.reference_time = {11, 2, 7, 9, 0, 0};
+        shift.corrected_time = {11, 2, 7, 9, 1, 35};
+        shift.reference_valid = shift.corrected_valid = marked;
         Workout a;
         Workout b;
         a.summary.set_start(11, 2, 7, 10, 0, 0);
-        b.summary = a.summary;
+        b.summary.set_start(11, 2, 7, 10, 0, 0);
         PreparedTracks tracks;
         prepare_tracks(raw, a, shift, TrackFilterSettings{true, 3600}, tracks);
         TrackLog display = prepare_display_track(raw, b, shift, TrackFilterSettings{true, 3600});
         EXPECT_EQ(display.points(), tracks.display.points()) << marked;
-        EXPECT_EQ(a.summary, b.summary);
+        Workout expected;
+        expected.summary.set_start(11, 2, 7, 10, marked ? 1 : 0, marked ? 35 : 0);
+        EXPECT_EQ(a.summary, expected.summary) << marked;
+        EXPECT_EQ(b.summary, expected.summary) << marked;
     }
 }
 

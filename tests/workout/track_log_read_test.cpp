@@ -280,7 +280,10 @@ TEST(ReadTrackLog, GarbageAndBadArguments) {
         garbage[i] = static_cast<uint8_t>(i * 37 + 11);
     write_bytes(path, garbage);
     Loaded l = load(path);
-    EXPECT_TRUE(l.result == kReadOk || l.result == kReadTruncated);
+    // An unknown header is read as header, count block and points: the count block at 48 asks
+    // for 0x6A4520FB points, the 936 bytes after it hold 29 whole slots and 8 bytes of the next.
+    EXPECT_EQ(l.result, kReadTruncated);
+    EXPECT_EQ(l.track.size(), 29u);
 
     TrackLog track;
     Workout workout;
