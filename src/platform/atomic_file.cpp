@@ -8,7 +8,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <mutex>
 #include <string>
 
 #include "platform/regular_file.h"
@@ -28,14 +27,12 @@ std::string folder_of(const std::string& path) {
 }
 
 // A write past the file-size limit would otherwise end the process without a word; ignored, the
-// write fails with EFBIG and is reported and cleaned up like a full disk.
+// write fails with EFBIG and is reported and cleaned up like a full disk. Checked at every open,
+// so a handler the program installs stays and a reset disposition is caught again.
 void ignore_file_size_signal() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        struct sigaction current {};
-        if (::sigaction(SIGXFSZ, nullptr, &current) == 0 && current.sa_handler == SIG_DFL)
-            ::signal(SIGXFSZ, SIG_IGN);
-    });
+    struct sigaction current {};
+    if (::sigaction(SIGXFSZ, nullptr, &current) == 0 && current.sa_handler == SIG_DFL)
+        ::signal(SIGXFSZ, SIG_IGN);
 }
 
 // The replaced file's owner, group and mode carry over where the process may set them.
