@@ -1,5 +1,6 @@
 #include "export/google_earth_export.h"
 
+#include "export/google_earth_desktop.h"
 #include "export/kml_temp_files.h"
 #include "ui/string_ids.h"
 #include "workout/value_rules.h"
@@ -22,7 +23,8 @@ std::string kml_file_base_name(const std::string& workout_name, const std::strin
 
 GoogleEarthExportResult export_to_google_earth(const GoogleEarthExport& request,
                                                KmlOptions& options, GoogleEarthSettings& settings,
-                                               const AskOkCancel& ask, Launcher& launcher) {
+                                               const AskOkCancel& ask, Launcher& launcher,
+                                               const DesktopLookup* desktop) {
     GoogleEarthExportResult result;
     std::string folder = request.data_path;
     if (!folder.empty() && folder.back() != '/')
@@ -54,7 +56,9 @@ GoogleEarthExportResult export_to_google_earth(const GoogleEarthExport& request,
     result.write_result =
         write_workout_kml(request.display_track, result.kml_path, options, request.user);
     // Google Earth is started in any case; it reports a missing file itself.
-    result.launch = launch_google_earth(result.kml_path, settings, ask, launcher);
+    result.launch = desktop
+                        ? launch_google_earth(result.kml_path, settings, ask, launcher, *desktop)
+                        : launch_google_earth(result.kml_path, settings, ask, launcher);
     result.launched = true;
     return result;
 }

@@ -4,6 +4,7 @@
 
 #include "export/google_earth.h"
 #include "export/kml_writer.h"
+#include "platform/desktop_lookup.h"
 #include "settings/kml_options.h"
 #include "workout/workout.h"
 
@@ -33,9 +34,11 @@ struct GoogleEarthExportResult {
 std::string kml_file_base_name(const std::string& workout_name, const std::string& workout_file);
 
 // Records the path in the temporary KML files, writes and launches. `options` is the program's
-// record: the export sets its line colour and clears its three display switches.
+// record: the export sets its line colour and clears its three display switches. With `desktop`
+// the launch looks for Google Earth on the Linux desktop (google_earth_desktop.h).
 GoogleEarthExportResult export_to_google_earth(const GoogleEarthExport& request,
                                                KmlOptions& options, GoogleEarthSettings& settings,
-                                               const AskOkCancel& ask, Launcher& launcher);
+                                               const AskOkCancel& ask, Launcher& launcher,
+                                               const DesktopLookup* desktop = nullptr);
 
 }  // namespace kestrun

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+class QMenu;
+class QPoint;
+
+namespace kestrun {
+
+class ActivityDialogs;
+class DesktopLookup;
+class Launcher;
+class Prompter;
+class TimerHost;
+class Trash;
+
+// The switches the page reads at each load.
+struct BrowserSwitches {
+    int debug_level = 0;         // "DebugLevel"
+    bool dump_ram_mode = false;  // "System Mode" is "Dump RAM"
+    int google_earth_mode = 2;   // "GE"
+    bool skip_not_fixed = true;  // "SkipNotFixed"
+    int32_t time_zone_offset = 0;
+};
+
+// The settings file's and the registry store's switches.
+BrowserSwitches current_browser_switches();
+
+// Text for a pane of the main window's status bar.
+using StatusText = std::function<void(int pane, const std::string& text)>;
+// Opens a popup menu at a screen position and returns the command id of the chosen entry, or 0.
+using MenuRunner = std::function<int(QMenu& menu, const QPoint& global_position)>;
+
+// Everything the page reaches outside itself. Each pointer must outlive the page.
+struct BrowserServices {
+    Prompter* prompter = nullptr;
+    ActivityDialogs* dialogs = nullptr;
+    Trash* trash = nullptr;
+    Launcher* launcher = nullptr;
+    const DesktopLookup* desktop = nullptr;
+    TimerHost* timers = nullptr;
+    StatusText status_text;                     // empty: no status bar
+    std::function<BrowserSwitches()> switches;  // empty: current_browser_switches
+    MenuRunner run_menu;                        // empty: the menu's own exec at the position
+};
+
+}  // namespace kestrun

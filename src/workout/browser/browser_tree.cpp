@@ -1,0 +1,304 @@
+// The tree, the calendar and the loading of the selected workout.
+#include <QCalendarWidget>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QTableWidget>
+#include <QTextCharFormat>
+#include <QTreeWidget>
+
+#include "export/google_earth_export.h"
+#include "export/kml_user.h"
+#include "platform/text_format.h"
+#include "platform/timer_host.h"
+#include "settings/current_settings.h"
+#include "settings/language.h"
+#include "settings/library_state.h"
+#include "ui/prompter.h"
+#include "ui/string_ids.h"
+#include "workout/activities.h"
+#include "workout/browser/tree_images.h"
+#include "workout/browser/workout_browser.h"
+#include "workout/calendar_marks.h"
+#include "workout/library.h"
+#include "workout/statistics.h"
+#include "workout/track_log_file.h"
+
+namespace kestrun {
+namespace {
+
+QTreeWidgetItem* as_item(void* handle) {
+    return static_cast<QTreeWidgetItem*>(handle);
+}
+
+QTreeWidgetItem* new_item(LibraryNode& node, const QIcon icons[4]) {
+    const QString text =
+        QString::fromStdString(node.is_folder ? node.name : workout_display_text(node.name));
+    auto* item = new QTreeWidgetItem(QStringList(text));
+    item->setIcon(0, icons[tree_image_for(node.is_folder, node.file_type) / 2]);
+    node.tree_item = item;
+    return item;
+}
+
+std::string bare_name(const std::string& path) {
+    return path.substr(path.find_last_of('/') + 1);
+}
+
+void set_cell(QTableWidget* list, int row, int column, const std::string& text) {
+    auto* cell = new QTableWidgetItem(QString::fromStdString(text));
+    cell->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    list->setItem(row, column, cell);
+}
+
+// Columns sized from their header and contents; the last one takes the rest.
+void size_columns(QTableWidget* list) {
+    list->horizontalHeader()->setStretchLastSection(false);
+    list->resizeColumnsToContents();
+    list->horizontalHeader()->setStretchLastSection(true);
+}
+
+}  // namespace
+
+void WorkoutBrowser::build_tree() {
+    static const QIcon icons[4] = {tree_icon(0), tree_icon(2), tree_icon(4), tree_icon(6)};
+    // The loaded item goes with the old tree; a new item may even take its address.
+    loaded_item_ = nullptr;
+    tree_->clear();
+    LibraryIndex& index = library_index();
+    QList<QTreeWidgetItem*> years;
+    years.reserve(static_cast<qsizetype>(index.years.size()));
+    for (LibraryNode& year : index.years) {
+        QTreeWidgetItem* year_item = new_item(year, icons);
+        QList<QTreeWidgetItem*> entries;
+        for (LibraryNode& entry : year.children) {
+            QTreeWidgetItem* entry_item = new_item(entry, icons);
+            if (entry.is_folder) {
+                QList<QTreeWidgetItem*> files;
+                files.reserve(static_cast<qsizetype>(entry.children.size()));
+                for (LibraryNode& file : entry.children)
+                    files.append(new_item(file, icons));
+                entry_item->addChildren(files);
+            }
+            entries.append(entry_item);
+        }
+        year_item->addChildren(entries);
+        years.append(year_item);
+    }
+    tree_->addTopLevelItems(years);
+    compute_day_marks();
+}
+
+void WorkoutBrowser::fill_activity_box() {
+    activity_box_->clear();
+    for (const std::string& entry : activity_box_entries())
+        activity_box_->addItem(QString::fromStdString(entry));
+    activity_box_->setCurrentIndex(static_cast<int>(current_activity_entry()));
+}
+
+bool WorkoutBrowser::item_path(QTreeWidgetItem* item, std::string& path, bool& is_file) const {
+    LibraryIndex& index = library_index();
+    const LibraryNode* node = find_node_by_item(index, item);
+    if (!node)
+        return false;
+    path = node_path(index, *node, library_state().workout_folder());
+    is_file = !node->is_folder;
+    return !path.empty();
+}
+
+void WorkoutBrowser::select_file_by_name(const std::string& name) {
+    LibraryNode* node = find_file_by_name(library_index(), name);
+    if (node && node->tree_item)
+        tree_->setCurrentItem(as_item(node->tree_item));
+}
+
+QTreeWidgetItem* WorkoutBrowser::selected_item() const {
+    const QList<QTreeWidgetItem*> selected = tree_->selectedItems();
+    return selected.isEmpty() ? nullptr : selected.front();
+}
+
+void WorkoutBrowser::on_selection_changed() {
+    if (!services_.timers) {
+        on_selection_timer();
+        return;
+    }
+    // A quick series of changes loads only the item where it ends.
+    services_.timers->start_timer(kSelectionTimer, std::chrono::milliseconds(20), [this](int id) {
+        services_.timers->stop_timer(id);
+        on_selection_timer();
+    });
+}
+
+void WorkoutBrowser::on_selection_timer() {
+    const LibraryNode* node = find_node_by_item(library_index(), selected_item());
+    CalendarDay day;
+    if (node && !node->is_folder && workout_file_date(node->name, day))
+        calendar_->setSelectedDate(QDate(day.year, day.month, day.day));
+    load_selected_workout();
+}
+
+void WorkoutBrowser::on_day_picked(const QDate& date) {
+    LibraryNode* node =
+        find_file_by_day(library_index(), CalendarDay{date.year(), date.month(), date.day()});
+    if (node && node->tree_item)
+        tree_->setCurrentItem(as_item(node->tree_item));
+}
+
+void WorkoutBrowser::compute_day_marks() {
+    // The calendar shows six weeks: the first row always holds days of the month before.
+    const int year = calendar_->yearShown();
+    const int month = calendar_->monthShown();
+    const QDate first_of_month(year, month, 1);
+    int back = (first_of_month.dayOfWeek() - static_cast<int>(calendar_->firstDayOfWeek()) + 7) % 7;
+    if (back == 0)
+        back = 7;
+    const QDate first_shown = first_of_month.addDays(-back);
+    const QDate last_shown = first_shown.addDays(41);
+    const int count = (last_shown.year() - first_shown.year()) * 12 + last_shown.month() -
+                      first_shown.month() + 1;
+    const int offset = first_shown.day() != 1 ? 1 : 0;
+
+    std::vector<uint32_t> words = day_mark_words(library_index(), year, month, count, offset);
+    calendar_->setDateTextFormat(QDate(), QTextCharFormat());
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    QStringList shown_days;
+    for (int k = 0; k < count; ++k) {
+        const QDate month_start = QDate(first_shown.year(), first_shown.month(), 1).addMonths(k);
+        for (int d = 1; d <= 31; ++d) {
+            if (words[static_cast<std::size_t>(k)] & (1u << (d - 1))) {
+                QDate date(month_start.year(), month_start.month(), d);
+                calendar_->setDateTextFormat(date, bold);
+                if (date.month() == month)
+                    shown_days << QString::number(d);
+            }
+        }
+    }
+    // Screen readers get the bold days of the shown month as the calendar's description.
+    const std::string days = shown_days.join(QStringLiteral(", ")).toStdString();
+    calendar_->setAccessibleDescription(
+        QString::fromStdString(format_text(GetText(kStrDaysWithWorkouts).c_str(), days.c_str())));
+}
+
+void WorkoutBrowser::clear_lists() {
+    summary_list_->setRowCount(0);
+    lap_list_->setRowCount(0);
+}
+
+void WorkoutBrowser::fill_summary(const Workout* workout) {
+    const std::array<std::string, 4> labels = lap_summary_labels();
+    const LapSummary summary = lap_summary(workout);
+    summary_list_->setRowCount(4);
+    for (int row = 0; row < 4; ++row) {
+        set_cell(summary_list_, row, 0, labels[static_cast<std::size_t>(row)]);
+        set_cell(summary_list_, row, 1, summary.values[static_cast<std::size_t>(row)]);
+    }
+    size_columns(summary_list_);
+}
+
+void WorkoutBrowser::fill_lists(const Workout* workout) {
+    fill_summary(workout);
+    lap_list_->setUpdatesEnabled(false);
+    lap_list_->setRowCount(0);
+    if (workout) {
+        const std::vector<LapRow> rows = lap_rows(*workout);
+        lap_list_->setRowCount(static_cast<int>(rows.size()));
+        for (int row = 0; row < static_cast<int>(rows.size()); ++row) {
+            const LapRow& lap = rows[static_cast<std::size_t>(row)];
+            set_cell(lap_list_, row, 0, lap.number);
+            set_cell(lap_list_, row, 1, lap.lap_time);
+            set_cell(lap_list_, row, 2, lap.split_time);
+        }
+    }
+    size_columns(lap_list_);
+    lap_list_->setUpdatesEnabled(true);
+}
+
+void WorkoutBrowser::show_unreadable(const std::string& path) {
+    // The lists of the workout before must not stand under a file that could not be read.
+    clear_lists();
+    loaded_ = LoadedWorkout{};
+    has_loaded_ = false;
+    loaded_name_.clear();
+    set_status(0, format_text(GetText(kStrWorkoutFileUnreadable).c_str(), bare_name(path).c_str()));
+}
+
+void WorkoutBrowser::load_selected_workout() {
+    remark_->clear();
+    QTreeWidgetItem* item = selected_item();
+    if (!item) {
+        clear_lists();
+        return;
+    }
+    loaded_item_ = item;
+    std::string path;
+    bool is_file = false;
+    if (!item_path(item, path, is_file) || !is_file) {
+        clear_lists();
+        return;
+    }
+    loaded_path_ = path;
+    const int type = workout_file_type(bare_name(path));
+    if (type != kFileTypeTkl && type != kFileTypeSs) {
+        clear_lists();
+        loaded_ = LoadedWorkout{};
+        has_loaded_ = false;
+        loaded_name_.clear();
+        set_status(0, GetText(kStrWorkoutKindNotShown));
+        return;
+    }
+
+    const BrowserSwitches active = switches();
+    TrackFilterSettings filter{active.skip_not_fixed, active.time_zone_offset};
+    UserMessage message;
+    if (load_workout_file(path, filter, loaded_, &message) != kLoadOk) {
+        if (!message.empty())
+            show_message(message.text, message.exclamation_icon);
+        show_unreadable(path);
+        return;
+    }
+    has_loaded_ = true;
+    if (type == kFileTypeTkl && active.debug_level != 0) {
+        set_status(5,
+                   format_text(GetText(kStrFileFirmwareVersion).c_str(), last_firmware_version()));
+    }
+    loaded_name_ = loaded_.name;
+    remark_->setText(QString::fromStdString(loaded_.name));
+    remark_->setCursorPosition(0);
+    fill_lists(&loaded_.workout);
+    if (type == kFileTypeTkl && active.google_earth_mode == kGoogleEarthSingleClick)
+        launch_google_earth_for_loaded(active);
+}
+
+void WorkoutBrowser::launch_google_earth_for_loaded(const BrowserSwitches& active) {
+    if (!services_.launcher)
+        return;
+    GoogleEarthExport request;
+    request.workout_name = loaded_.name;
+    request.workout_file = loaded_path_;
+    request.data_path = library_state().paths().data_path;
+    request.display_track = &loaded_.tracks.display;
+    request.launch_mode = active.google_earth_mode;
+    request.user = current_kml_user();
+    KmlOptions options = current_kml_options();
+    GoogleEarthSettings settings = current_google_earth_settings();
+    auto ask = [this](const std::string& text) {
+        if (!services_.prompter)
+            return false;
+        MessagePrompt prompt;
+        prompt.caption = GetText(kStrMessage);
+        prompt.text = text;
+        prompt.icon = PromptIcon::Information;
+        prompt.buttons = kPromptOk | kPromptCancel;
+        prompt.default_button = kPromptOk;
+        return services_.prompter->message(prompt) == kPromptOk;
+    };
+    GoogleEarthExportResult result = export_to_google_earth(request, options, settings, ask,
+                                                            *services_.launcher, services_.desktop);
+    set_current_kml_options(options);
+    if (result.status_text_id != 0)
+        set_status(0, GetText(result.status_text_id));
+    if (result.launch == GoogleEarthLaunch::kWarned)
+        save_google_earth_warning(settings);
+}
+
+}  // namespace kestrun

@@ -1,0 +1,356 @@
+#include "workout/browser/workout_browser.h"
+
+#include <QCalendarWidget>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTextCharFormat>
+#include <QTreeWidget>
+
+#include "platform/timer_host.h"
+#include "settings/current_settings.h"
+#include "settings/language.h"
+#include "settings/registry_switches.h"
+#include "settings/settings_keys.h"
+#include "ui/string_ids.h"
+#include "workout/page_layout.h"
+#include "workout/statistics.h"
+
+namespace kestrun {
+namespace {
+
+const QColor kPageColour(239, 239, 239);
+const QColor kMonthAreaColour(236, 233, 216);
+
+QString qt_text(int id) {
+    return QString::fromStdString(GetText(id));
+}
+
+// The page is laid out in the dialog units of its template: a quarter of the font's average
+// character width across, an eighth of its height down.
+struct DialogUnits {
+    double x;
+    double y;
+    explicit DialogUnits(const QFontMetrics& metrics)
+        : x(metrics.horizontalAdvance(
+                QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) /
+            52.0 / 4.0),
+          y(metrics.height() / 8.0) {}
+    int across(double units) const { return static_cast<int>(units * x + 0.5); }
+    int down(double units) const { return static_cast<int>(units * y + 0.5); }
+};
+
+QTableWidget* new_report_list(QWidget* parent, const char* object_name) {
+    auto* list = new QTableWidget(parent);
+    list->setObjectName(QLatin1String(object_name));
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list->setShowGrid(true);
+    list->setWordWrap(false);
+    list->verticalHeader()->hide();
+    list->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    list->verticalHeader()->setDefaultSectionSize(list->fontMetrics().height() + 4);
+    list->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    list->horizontalHeader()->setStretchLastSection(true);
+    list->horizontalHeader()->setSectionsClickable(false);
+    list->horizontalHeader()->setHighlightSections(false);
+    return list;
+}
+
+}  // namespace
+
+BrowserSwitches current_browser_switches() {
+    BrowserSwitches s;
+    s.debug_level = debug_level();
+    s.dump_ram_mode = dump_ram_mode();
+    s.google_earth_mode = read_google_earth_mode();
+    s.skip_not_fixed = read_skip_not_fixed();
+    s.time_zone_offset = current_unit_system().time_zone_offset;
+    return s;
+}
+
+WorkoutBrowser::WorkoutBrowser(BrowserServices services, QWidget* parent)
+    : QWidget(parent), services_(std::move(services)) {
+    setObjectName(QStringLiteral("WorkoutBrowser"));
+    create_controls();
+    apply_colours();
+    const BrowserSwitches active = switches();
+    ram_button_->setVisible(active.dump_ram_mode);
+    for (QPushButton* button : debug_buttons_)
+        button->setVisible(active.debug_level == 2);
+    refresh_language();
+    DialogUnits du(fontMetrics());
+    setMinimumSize(du.across(400), du.down(240));
+    place_controls();
+}
+
+WorkoutBrowser::~WorkoutBrowser() {
+    if (services_.timers) {
+        for (int id : {kDayMarksTimer, kSelectionTimer, kTrackReleaseTimer})
+            services_.timers->stop_timer(id);
+    }
+}
+
+void WorkoutBrowser::create_controls() {
+    calendar_ = new QCalendarWidget(this);
+    calendar_->setObjectName(QStringLiteral("calendar"));
+    calendar_->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    calendar_->setGridVisible(false);
+    calendar_->setSelectedDate(QDate::currentDate());
+    connect(calendar_, &QCalendarWidget::clicked, this, &WorkoutBrowser::on_day_picked);
+    connect(calendar_, &QCalendarWidget::activated, this, &WorkoutBrowser::on_day_picked);
+    connect(calendar_, &QCalendarWidget::currentPageChanged, this, [this](int, int) {
+        if (services_.timers) {
+            services_.timers->start_timer(kDayMarksTimer, std::chrono::milliseconds(20),
+                                          [this](int id) {
+                                              services_.timers->stop_timer(id);
+                                              compute_day_marks();
+                                          });
+        }
+    });
+
+    activity_box_ = new QComboBox(this);
+    activity_box_->setObjectName(QStringLiteral("activityBox"));
+    activity_box_->setMaxVisibleItems(100 / (activity_box_->fontMetrics().height() + 2) + 1);
+    connect(activity_box_, &QComboBox::activated, this, &WorkoutBrowser::on_activity_chosen);
+
+    add_button_ = new QPushButton(QStringLiteral("+"), this);
+    add_button_->setObjectName(QStringLiteral("addActivity"));
+    delete_button_ = new QPushButton(QStringLiteral("-"), this);
+    delete_button_->setObjectName(QStringLiteral("deleteActivity"));
+    rename_button_ = new QPushButton(this);
+    rename_button_->setObjectName(QStringLiteral("renameActivity"));
+    connect(add_button_, &QPushButton::clicked, this, &WorkoutBrowser::add_activity_clicked);
+    connect(delete_button_, &QPushButton::clicked, this, &WorkoutBrowser::delete_activity_clicked);
+    connect(rename_button_, &QPushButton::clicked, this, &WorkoutBrowser::rename_activity_clicked);
+    for (QPushButton* button : {add_button_, delete_button_, rename_button_})
+        button->setAutoDefault(false);
+
+    tree_ = new QTreeWidget(this);
+    tree_->setObjectName(QStringLiteral("workoutTree"));
+    tree_->setHeaderHidden(true);
+    tree_->setRootIsDecorated(true);
+    tree_->setSelectionMode(QAbstractItemView::SingleSelection);
+    tree_->setIconSize(QSize(16, 16));
+    tree_->setUniformRowHeights(true);
+    tree_->setContextMenuPolicy(Qt::CustomContextMenu);
+    tree_->setExpandsOnDoubleClick(true);
+    connect(tree_, &QTreeWidget::itemSelectionChanged, this, &WorkoutBrowser::on_selection_changed);
+    connect(tree_, &QTreeWidget::customContextMenuRequested, this,
+            &WorkoutBrowser::on_context_menu);
+
+    remark_label_ = new QLabel(this);
+    remark_label_->setObjectName(QStringLiteral("remarkLabel"));
+    QFont bold(QStringLiteral("Arial"));
+    bold.setPixelSize(13);
+    bold.setWeight(QFont::Bold);
+    remark_label_->setFont(bold);
+    remark_ = new QLineEdit(this);
+    remark_->setObjectName(QStringLiteral("remark"));
+    remark_label_->setBuddy(remark_);
+    remark_->installEventFilter(this);
+
+    summary_list_ = new_report_list(this, "lapSummary");
+    summary_list_->setColumnCount(2);
+    lap_area_ = create_lap_list();
+
+    ram_button_ = new QPushButton(QStringLiteral("ram"), this);
+    ram_button_->setObjectName(QStringLiteral("memoryDump"));
+    ram_button_->setAutoDefault(false);
+    connect(ram_button_, &QPushButton::clicked, this, &WorkoutBrowser::memory_dump_requested);
+
+    const char* debug_texts[4] = {"S", "L", "j1", "j2"};
+    for (int i = 0; i < 4; ++i) {
+        debug_buttons_[i] = new QPushButton(QLatin1String(debug_texts[i]), this);
+        debug_buttons_[i]->setObjectName(QStringLiteral("debug_") + QLatin1String(debug_texts[i]));
+        debug_buttons_[i]->setAutoDefault(false);
+        debug_buttons_[i]->setAccessibleName(QLatin1String(debug_texts[i]));
+    }
+    // "S" and "L" make the main window 10 pixels smaller or larger where it stands.
+    for (int i = 0; i < 2; ++i) {
+        connect(debug_buttons_[i], &QPushButton::clicked, this, [this, i] {
+            QWidget* main_window = window();
+            int step = i == 0 ? -10 : 10;
+            main_window->resize(main_window->width() + step, main_window->height() + step);
+        });
+    }
+    fill_summary(nullptr);
+}
+
+QWidget* WorkoutBrowser::create_lap_list() {
+    lap_list_ = new_report_list(this, "lapList");
+    lap_list_->setColumnCount(3);
+    return lap_list_;
+}
+
+void WorkoutBrowser::apply_colours() {
+    setAutoFillBackground(true);
+    QPalette page = palette();
+    page.setColor(QPalette::Window, kPageColour);
+    page.setColor(QPalette::Button, kPageColour);
+    setPalette(page);
+
+    // The tree and the Remark keep their white ground.
+    for (QWidget* white : {static_cast<QWidget*>(tree_), static_cast<QWidget*>(remark_)}) {
+        QPalette p = white->palette();
+        p.setColor(QPalette::Base, Qt::white);
+        white->setPalette(p);
+    }
+    QPalette month = calendar_->palette();
+    month.setColor(QPalette::Base, kMonthAreaColour);
+    month.setColor(QPalette::AlternateBase, kMonthAreaColour);
+    month.setColor(QPalette::Window, kPageColour);
+    calendar_->setPalette(month);
+}
+
+void WorkoutBrowser::place_controls() {
+    DialogUnits du(fontMetrics());
+    const int margin = du.across(5);
+    const int gap = du.across(5);
+    const QSize calendar_hint = calendar_->sizeHint();
+    const int left_width = std::max(du.across(225), calendar_hint.width());
+    const int calendar_height = std::max(du.down(100), calendar_hint.height());
+    calendar_->setGeometry(margin, 0, left_width, calendar_height);
+
+    const int row_y = calendar_height + du.down(10);
+    const int row_height = std::max(du.down(14), activity_box_->sizeHint().height());
+    const int small = std::max(du.across(15), row_height);
+    const int rename_width = std::max(du.across(65), rename_button_->sizeHint().width());
+    const int box_width = left_width - 2 * small - rename_width - 3 * gap;
+    int x = margin;
+    activity_box_->setGeometry(x, row_y, box_width, row_height);
+    x += box_width + gap;
+    add_button_->setGeometry(x, row_y, small, row_height);
+    x += small + gap;
+    delete_button_->setGeometry(x, row_y, small, row_height);
+    x += small + gap;
+    rename_button_->setGeometry(x, row_y, left_width + margin - x, row_height);
+
+    const int remark_height = std::max(du.down(14), remark_->sizeHint().height());
+    const int remark_y = height() - remark_height - du.down(3);
+    const int tree_y = row_y + row_height + du.down(1);
+    tree_->setGeometry(margin, tree_y, left_width, std::max(remark_y - du.down(3) - tree_y, 40));
+    const int label_width = std::max(du.across(60), remark_label_->sizeHint().width() + gap);
+    remark_label_->setGeometry(margin, remark_y, label_width, remark_height);
+    remark_->setGeometry(margin + label_width, remark_y, left_width - label_width, remark_height);
+
+    const int right_x = margin + left_width + gap;
+    const int right_width = std::max(width() - right_x - margin, du.across(120));
+    const int summary_height = du.down(90);
+    summary_list_->setGeometry(right_x, 0, right_width, summary_height);
+    int lap_bottom = height() - du.down(3);
+    if (ram_button_->isVisibleTo(this)) {
+        const int ram_height = std::max(du.down(11), ram_button_->sizeHint().height());
+        lap_bottom -= ram_height + du.down(2);
+        ram_button_->setGeometry(right_x + right_width - du.across(40), lap_bottom + du.down(2),
+                                 du.across(40), ram_height);
+    }
+    lap_area_->setGeometry(right_x, summary_height + du.down(2), right_width,
+                           lap_bottom - summary_height - du.down(2));
+
+    const int side = du.across(10);
+    const int debug_x = margin + left_width + (gap - side) / 2;
+    const double debug_y[4] = {225, 235, 250, 260};
+    for (int i = 0; i < 4; ++i) {
+        int y = std::min(du.down(debug_y[i]), height() - (4 - i) * (side + 2));
+        debug_buttons_[i]->setGeometry(debug_x, y, std::max(side, 8), std::max(side, 8));
+    }
+}
+
+void WorkoutBrowser::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    place_controls();
+}
+
+void WorkoutBrowser::keyPressEvent(QKeyEvent* event) {
+    // Enter and Escape do nothing: the page never closes itself.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ||
+        event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+BrowserSwitches WorkoutBrowser::switches() const {
+    return services_.switches ? services_.switches() : current_browser_switches();
+}
+
+void WorkoutBrowser::set_status(int pane, const std::string& text) const {
+    if (services_.status_text)
+        services_.status_text(pane, text);
+}
+
+void WorkoutBrowser::refresh_language() {
+    remark_label_->setText(qt_text(kStrRemark));
+    if (activity_box_->count() > 0)
+        activity_box_->setItemText(0, qt_text(kStrDefault));
+    QFont small(QStringLiteral("Arial"));
+    small.setPointSize(8);
+    rename_button_->setFont(small);
+    rename_button_->setText(qt_text(kStrRenameActivity));
+    summary_list_->setHorizontalHeaderLabels({qt_text(kStrItem), qt_text(kStrData)});
+    lap_list_->setHorizontalHeaderLabels(
+        {qt_text(kStrLap), qt_text(kStrLapTime), qt_text(kStrSplitTime)});
+    fill_summary(loaded_workout() ? &loaded_.workout : nullptr);
+
+    calendar_->setAccessibleName(qt_text(kStrCalendar));
+    activity_box_->setAccessibleName(qt_text(kStrActivity));
+    add_button_->setAccessibleName(qt_text(kStrAddActivityButton));
+    add_button_->setToolTip(qt_text(kStrAddActivityButton));
+    delete_button_->setAccessibleName(qt_text(kStrDeleteActivityButton));
+    delete_button_->setToolTip(qt_text(kStrDeleteActivityButton));
+    rename_button_->setAccessibleName(qt_text(kStrRenameActivity));
+    tree_->setAccessibleName(qt_text(kStrWorkouts));
+    remark_label_->setAccessibleName(qt_text(kStrRemark));
+    remark_->setAccessibleName(qt_text(kStrRemark));
+    summary_list_->setAccessibleName(qt_text(kStrLapSummary));
+    lap_list_->setAccessibleName(qt_text(kStrLaps));
+    ram_button_->setAccessibleName(qt_text(kStrMemoryDump));
+    ram_button_->setToolTip(qt_text(kStrMemoryDump));
+    place_controls();
+}
+
+void WorkoutBrowser::store_layout() {
+    std::vector<ControlRect> controls;
+    auto add = [&](int id, QWidget* widget) {
+        if (!widget || !widget->isVisibleTo(this))
+            return;
+        QPoint top_left = widget->mapToGlobal(QPoint(0, 0));
+        controls.push_back({id, top_left.x(), top_left.y(), top_left.x() + widget->width(),
+                            top_left.y() + widget->height()});
+    };
+    add(1118, calendar_);
+    add(1126, tree_);
+    add(1150, remark_label_);
+    add(1008, remark_);
+    add(1137, ram_button_);
+    add(1153, activity_box_);
+    add(1190, add_button_);
+    add(1191, delete_button_);
+    add(1183, rename_button_);
+    add(1156, lap_list_);
+    add(1340, summary_list_);
+    for (int i = 0; i < 4; ++i)
+        add(1310 + i, debug_buttons_[i]);
+    write_controls_layout(controls_layout_text(controls));
+}
+
+void WorkoutBrowser::release_tracks_later() {
+    if (!services_.timers)
+        return;
+    services_.timers->start_timer(kTrackReleaseTimer, std::chrono::milliseconds(200),
+                                  [this](int id) {
+                                      services_.timers->stop_timer(id);
+                                      loaded_.tracks.cleaned.clear();
+                                      loaded_.tracks.working.clear();
+                                  });
+}
+
+}  // namespace kestrun

@@ -1,0 +1,142 @@
+#pragma once
+
+#include <QWidget>
+#include <string>
+
+#include "workout/browser/browser_services.h"
+#include "workout/loaded_workout.h"
+
+class QCalendarWidget;
+class QComboBox;
+class QDate;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace kestrun {
+
+// Timers of the page.
+constexpr int kDayMarksTimer = 1003;
+constexpr int kSelectionTimer = 1004;
+constexpr int kTrackReleaseTimer = 1008;
+// Commands of the tree's context menu.
+constexpr int kCmdDeleteWorkoutFile = 32789;
+constexpr int kCmdExport = 32794;
+constexpr int kCmdMoveToActivity = 65535;
+
+// The page that fills the main window: the calendar with the days that have workouts in bold,
+// the activity box, the workout tree and the Remark on the left; the lap summary and the lap list
+// of the selected workout on the right.
+class WorkoutBrowser : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit WorkoutBrowser(BrowserServices services, QWidget* parent = nullptr);
+    ~WorkoutBrowser() override;
+
+    // Rebuilds the tree from the workout index (nothing selected afterwards) and the day marks.
+    void build_tree();
+    // "Default" and the activity names, the current activity selected.
+    void fill_activity_box();
+    // Loads the workout of the selected tree item into the lists and the Remark.
+    void load_selected_workout();
+    // The full path of the file or folder behind a tree item; false when it has none.
+    bool item_path(QTreeWidgetItem* item, std::string& path, bool& is_file) const;
+    // Selects the first workout file of this exact name; it loads as any selection does.
+    void select_file_by_name(const std::string& name);
+    void refresh_language();
+    // Writes the controls' screen rectangles as the user's "ControlsPos".
+    void store_layout();
+    // Releases the cleaned and the working track 200 ms from now (after a language change).
+    void release_tracks_later();
+
+    // View > Refresh: the library scanned again and the tree rebuilt.
+    void refresh_library();
+    // After a stopwatch download: the tree refreshed and the last written workout selected.
+    void refresh_after_download(const std::string& last_written_path);
+    // File > Import and File > Export.
+    void import_workouts();
+    void export_workout();
+
+    // The last loaded workout; null when nothing is loaded.
+    const LoadedWorkout* loaded_workout() const { return has_loaded_ ? &loaded_ : nullptr; }
+    const std::string& loaded_path() const { return loaded_path_; }
+
+    QCalendarWidget* calendar() const { return calendar_; }
+    QComboBox* activity_box() const { return activity_box_; }
+    QTreeWidget* tree() const { return tree_; }
+    QLineEdit* remark() const { return remark_; }
+    QTableWidget* summary_list() const { return summary_list_; }
+    QTableWidget* lap_list() const { return lap_list_; }
+
+signals:
+    // The "ram" button: the main window runs its memory-dump command.
+    void memory_dump_requested();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void create_controls();
+    // The lap list and whatever holds it, in the place below the lap summary.
+    QWidget* create_lap_list();
+    void place_controls();
+    void apply_colours();
+
+    BrowserSwitches switches() const;
+    void set_status(int pane, const std::string& text) const;
+    void show_message(const std::string& text, bool exclamation);
+
+    void on_selection_changed();
+    void on_selection_timer();
+    void on_day_picked(const QDate& date);
+    void compute_day_marks();
+    void on_context_menu(const QPoint& position);
+    void run_command(int command);
+
+    void delete_selected_entry();
+    void move_context_workout();
+    void on_activity_chosen(int index);
+    void add_activity_clicked();
+    void delete_activity_clicked();
+    void rename_activity_clicked();
+    void save_remark();
+
+    void clear_lists();
+    void fill_lists(const Workout* workout);
+    void fill_summary(const Workout* workout);
+    void show_unreadable(const std::string& path);
+    void launch_google_earth_for_loaded(const BrowserSwitches& active);
+    QTreeWidgetItem* selected_item() const;
+
+    BrowserServices services_;
+
+    QCalendarWidget* calendar_ = nullptr;
+    QComboBox* activity_box_ = nullptr;
+    QPushButton* add_button_ = nullptr;
+    QPushButton* delete_button_ = nullptr;
+    QPushButton* rename_button_ = nullptr;
+    QTreeWidget* tree_ = nullptr;
+    QLabel* remark_label_ = nullptr;
+    QLineEdit* remark_ = nullptr;
+    QTableWidget* summary_list_ = nullptr;
+    QTableWidget* lap_list_ = nullptr;
+    QWidget* lap_area_ = nullptr;
+    QPushButton* ram_button_ = nullptr;
+    QPushButton* debug_buttons_[4] = {};
+
+    // The loaded workout and where it came from.
+    QTreeWidgetItem* loaded_item_ = nullptr;
+    std::string loaded_path_;
+    std::string loaded_name_;
+    LoadedWorkout loaded_;
+    bool has_loaded_ = false;
+    std::string context_menu_path_;
+};
+
+}  // namespace kestrun

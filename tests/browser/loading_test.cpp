@@ -1,0 +1,172 @@
+// Selecting workouts: what the Remark and the two lists show for each kind of file.
+#include <QLineEdit>
+
+#include "browser_fixture.h"
+
+namespace kestrun::testing {
+namespace {
+
+using Rows = std::vector<std::vector<std::string>>;
+
+class LoadingTest : public BrowserTest {
+protected:
+    std::vector<int> twenty_laps() const {
+        std::vector<int> ends;
+        for (int i = 1; i <= 20; ++i)
+            ends.push_back(65 * i);
+        return ends;
+    }
+    const Rows kEmptySummary = {{"Total time", "---"},
+                                {"No. of laps", "---"},
+                                {"Fast lap", "---"},
+                                {"Avg. lap time", "---"}};
+};
+
+TEST_F(LoadingTest, AtStartTheSummaryShowsDashesAndNothingIsLoaded) {
+    page();
+    EXPECT_EQ(rows(page_->summary_list()), kEmptySummary);
+    EXPECT_EQ(page_->lap_list()->rowCount(), 0);
+    EXPECT_EQ(page_->loaded_workout(), nullptr);
+}
+
+TEST_F(LoadingTest, StopwatchWorkoutShowsItsLaps) {
+    stopwatch_workout({11, 2, 7, 9, 0, 0}, twenty_laps());
+    page();
+    select("2011/02/07_09:00:00");
+    EXPECT_EQ(rows(page_->summary_list()), (Rows{{"Total time", "21:40.37"},
+                                                 {"No. of laps", "20"},
+                                                 {"Fast lap", "Lap 20 ( 01:05.00 )"},
+                                                 {"Avg. lap time", "01:05.01"}}));
+    Rows laps = rows(page_->lap_list());
+    ASSERT_EQ(laps.size(), 20u);
+    EXPECT_EQ(laps[0], (std::vector<std::string>{"1", "01:05.37", "01:05.37"}));
+    EXPECT_EQ(laps[1], (std::vector<std::string>{"2", "01:05.00", "02:10.37"}));
+    EXPECT_EQ(laps[19], (std::vector<std::string>{"20", "01:05.00", "21:40.37"}));
+    EXPECT_EQ(page_->remark()->text().toStdString(), "");
+}
+
+TEST_F(LoadingTest, FoldersEmptyTheRemarkAndBothLists) {
+    gps_workout(7, "Morning");
+    page();
+    for (const char* folder : {"2011", "02"}) {
+        select("2011/02/07_08:25:50");
+        ASSERT_EQ(page_->remark()->text().toStdString(), "Morning");
+        ASSERT_EQ(page_->lap_list()->rowCount(), 2);
+        select(folder);
+        EXPECT_EQ(page_->remark()->text().toStdString(), "") << folder;
+        EXPECT_EQ(page_->summary_list()->rowCount(), 0) << folder;
+        EXPECT_EQ(page_->lap_list()->rowCount(), 0) << folder;
+    }
+}
+
+TEST_F(LoadingTest, QuickSeriesOfSelectionsLoadsOnlyTheLast) {
+    gps_workout(7, "Seventh");
+    gps_workout(8, "Eighth");
+    gps_workout(9, "Ninth");
+    switches.debug_level = 1;  // every load shows the firmware version in pane 5
+    int loads = 0;
+    page();
+    page_->tree()->expandAll();
+    for (const char* text : {"2011/02/07_08:25:50", "2011/02/08_08:25:50", "2011/02/09_08:25:50"}) {
+        status.erase(5);
+        page_->tree()->setCurrentItem(item(text));
+        timers.advance(std::chrono::milliseconds(15));
+        loads += status.count(5) ? 1 : 0;
+    }
+    EXPECT_EQ(loads, 0);
+    timers.advance(std::chrono::milliseconds(5));
+    EXPECT_EQ(status[5], "File f/w ver=1.00");
+    EXPECT_EQ(page_->remark()->text().toStdString(), "Ninth");
+}
+
+TEST_F(LoadingTest, SessionSummaryFileShowsItsLaps) {
+    session_file(4, "Track session");
+    stopwatch_workout({11, 2, 7, 9, 0, 0}, {60});
+    page();
+    select("2011/02/07_09:00:00");
+    select("2011/03/04_18:00:00");
+    EXPECT_EQ(page_->remark()->text().toStdString(), "Track session");
+    EXPECT_EQ(rows(page_->lap_list()), (Rows{{"1", "04:00.00", "04:00.00"},
+                                             {"2", "04:00.00", "08:00.00"},
+                                             {"3", "04:00.00", "12:00.00"}}));
+    EXPECT_EQ(rows(page_->summary_list())[1], (std::vector<std::string>{"No. of laps", "3"}));
+}
+
+TEST_F(LoadingTest, UnreadableFilesLeaveNothingOfThePreviousWorkout) {
+    gps_workout(7, "Morning");
+    put_file("2011/02/20110220000000.tkl", "not a track log");
+    put_file("2011/03/20110301000000.ss", "not a lap file");
+    page();
+    struct Case {
+        const char* item;
+        const char* status;
+        std::vector<std::string> messages;
+    } cases[] = {
+        {"2011/02/20_00:00:00", "The workout file '20110220000000.tkl' could not be read.", {}},
+        {"2011/03/01_00:00:00",
+         "The workout file '20110301000000.ss' could not be read.",
+         {"Error in loading session summary file '20110301000000.ss' !"}},
+    };
+    for (const Case& c : cases) {
+        select("2011/02/07_08:25:50");
+        ASSERT_EQ(page_->lap_list()->rowCount(), 2);
+        prompter.clear();
+        select(c.item);
+        EXPECT_EQ(page_->remark()->text().toStdString(), "") << c.item;
+        EXPECT_EQ(page_->summary_list()->rowCount(), 0) << c.item;
+        EXPECT_EQ(page_->lap_list()->rowCount(), 0) << c.item;
+        EXPECT_EQ(page_->loaded_workout(), nullptr) << c.item;
+        EXPECT_EQ(status[0], c.status);
+        EXPECT_EQ(message_texts(), c.messages);
+        if (!c.messages.empty()) {
+            EXPECT_EQ(prompter.messages()[0].caption, "Message");
+            EXPECT_EQ(prompter.messages()[0].icon, PromptIcon::None);
+        }
+    }
+}
+
+TEST_F(LoadingTest, OlderKindsOfFilesSayTheyCannotBeShown) {
+    gps_workout(7, "Morning");
+    for (const char* name : {"20110101000000.lbk", "20110102000000.trl", "20110103000000.chr"})
+        put_file(std::string("2011/01/") + name);
+    page();
+    for (const char* text : {"2011/01/01_00:00:00", "2011/01/02_00:00:00", "2011/01/03_00:00:00"}) {
+        select("2011/02/07_08:25:50");
+        status.erase(0);
+        select(text);
+        EXPECT_EQ(page_->lap_list()->rowCount(), 0) << text;
+        EXPECT_EQ(page_->summary_list()->rowCount(), 0) << text;
+        EXPECT_EQ(status[0], "This kind of workout file cannot be shown.") << text;
+    }
+}
+
+TEST_F(LoadingTest, FirmwareVersionOnlyWithADebugLevel) {
+    gps_workout(7, "Morning");
+    page();
+    select("2011/02/07_08:25:50");
+    EXPECT_EQ(status.count(5), 0u);
+    switches.debug_level = 1;
+    select("2011");
+    select("2011/02/07_08:25:50");
+    EXPECT_EQ(status[5], "File f/w ver=1.00");
+}
+
+TEST_F(LoadingTest, ReleaseTimerDropsOnlyTheCleanedAndWorkingTracks) {
+    gps_workout(7, "Morning");
+    page();
+    select("2011/02/07_08:25:50");
+    ASSERT_NE(page_->loaded_workout(), nullptr);
+    ASSERT_FALSE(page_->loaded_workout()->tracks.cleaned.empty());
+    page_->release_tracks_later();
+    timers.advance(std::chrono::milliseconds(199));
+    EXPECT_FALSE(page_->loaded_workout()->tracks.cleaned.empty());
+    timers.advance(std::chrono::milliseconds(1));
+    EXPECT_TRUE(page_->loaded_workout()->tracks.cleaned.empty());
+    EXPECT_TRUE(page_->loaded_workout()->tracks.working.empty());
+    EXPECT_FALSE(page_->loaded_workout()->tracks.display.empty());
+    EXPECT_FALSE(page_->loaded_workout()->raw.empty());
+    EXPECT_FALSE(timers.is_running(kTrackReleaseTimer)) << "the timer fires once";
+}
+
+}  // namespace
+}  // namespace kestrun::testing
