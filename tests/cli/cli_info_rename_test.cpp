@@ -97,5 +97,66 @@ TEST_F(Cli, FailuresExitWithOneAndAMessage) {
     }
 }
 
+TEST_F(Cli, MissingOrSpecialInputsAndOutputsAreRefusedAlike) {
+    std::string workout = stopwatch_file();
+    const std::vector<uint8_t> before = testing::read_bytes(workout);
+    ASSERT_EQ(::mkfifo(home.file("pipe.csv").c_str(), 0644), 0);
+    ASSERT_EQ(::symlink("/dev/urandom", home.file("endless.tkl").c_str()), 0);
+    struct Case {
+        std::vector<std::string> args;
+        std::string error;
+    } cases[] = {
+        {{"info", home.file("missing.tkl")},
+         "Cannot open the file '" + home.file("missing.tkl") + "'\n"},
+        {{"info", home.file("missing.ss")},
+         "Cannot open the file '" + home.file("missing.ss") + "'\n"},
+        {{"laps", home.file("missing.ss")},
+         "Cannot open the file '" + home.file("missing.ss") + "'\n"},
+        {{"laps", home.file("missing.tkl")},
+         "Cannot open the file '" + home.file("missing.tkl") + "'\n"},
+        {{"info", home.file("endless.tkl")},
+         "'" + home.file("endless.tkl") + "' is not a regular file; nothing was read or written\n"},
+        {{"csv", workout, home.file("pipe.csv")},
+         "'" + home.file("pipe.csv") + "' is not a regular file; nothing was read or written\n"},
+        {{"csv", workout, workout},
+         "The output file is the workout file itself; nothing was written\n"},
+        {{"kml", workout, workout},
+         "The output file is the workout file itself; nothing was written\n"},
+    };
+    for (const auto& c : cases) {
+        auto outcome = cli(c.args);
+        EXPECT_EQ(outcome.status, 1) << c.args[0] << " " << c.args[1];
+        EXPECT_EQ(outcome.err, c.error);
+    }
+    EXPECT_EQ(testing::read_bytes(workout), before);
+    struct stat st {};
+    ASSERT_EQ(::lstat(home.file("pipe.csv").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+
+    // An export through a symbolic link writes the file it names and keeps the link.
+    ASSERT_EQ(::symlink("table.csv", home.file("link.csv").c_str()), 0);
+    auto linked = cli({"csv", workout, home.file("link.csv")});
+    EXPECT_EQ(linked.status, 0) << linked.err;
+    ASSERT_EQ(::lstat(home.file("link.csv").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_TRUE(testing::file_exists(home.file("table.csv")));
+}
+
+TEST_F(Cli, RenameOfACutFileIsAReadFailureAndNamesAreEscaped) {
+    std::string workout = stopwatch_file();
+    std::vector<uint8_t> bytes = testing::read_bytes(workout);
+    const std::string cut = home.file("cut.tkl");
+    testing::write_bytes(cut, std::vector<uint8_t>(bytes.begin(), bytes.begin() + 100));
+    auto renamed = cli({"rename", cut, "x"});
+    EXPECT_EQ(renamed.status, 1);
+    EXPECT_EQ(renamed.err, "Cannot read the workout file '" + cut + "'\n");
+    EXPECT_EQ(testing::read_bytes(cut).size(), 100u);
+
+    ASSERT_EQ(cli({"rename", workout, "two\nlines\t\x1B[31mred"}).status, 0);
+    auto info = cli({"info", workout});
+    EXPECT_NE(info.out.find("\nname: two\\nlines\\t\\x1B[31mred\n"), std::string::npos) << info.out;
+    EXPECT_EQ(info.out.find('\x1B'), std::string::npos);
+}
+
 }  // namespace
 }  // namespace kestrun

@@ -43,4 +43,18 @@ int prepare_program_state(CliContext& context);
 // Prints `text` and a line end on err; returns 1 so a command can `return fail(...)`.
 int fail(CliContext& context, std::string_view text);
 
+// A text for one line of output: control characters (line feeds, tabs, escape sequences) become
+// visible escapes such as "\n", "\t" and "\x1B", so a name never breaks or fakes a line.
+std::string escape_controls(std::string_view text);
+
+// Fails with the message for every kind of workout file alike when `path` cannot be opened, is not
+// a regular file or is too large; 0 when it can be read.
+int check_input_file(CliContext& context, const std::string& path);
+
+// The text `text_id` in the current language with `path` (escaped) for its "%s".
+std::string path_text(int text_id, const std::string& path);
+
+// Fails when `output` is neither a regular file nor absent, or is the file `input` itself.
+int check_output_file(CliContext& context, const std::string& input, const std::string& output);
+
 }  // namespace kestrun::cli

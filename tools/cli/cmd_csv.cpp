@@ -17,6 +17,8 @@ int cmd_csv(CliContext& context) {
     if (workout_file_type(path.substr(path.find_last_of('/') + 1)) != kFileTypeTkl) {
         return fail(context, "kestrun-cli: only track log files (.tkl) are exported");
     }
+    if (check_output_file(context, path, context.args[1]) != 0)
+        return 1;
     LoadedWorkout loaded;
     if (load_for_command(context, path, loaded) != 0)
         return 1;

@@ -22,7 +22,7 @@ int cmd_dump(CliContext& context) {
     if (settings.last_com != last_com_before)
         write_last_com(settings.last_com);
     if (result.status == 2)
-        return fail(context, "cannot write the dump file " + context.args[0]);
+        return fail(context, "cannot write the dump file " + escape_controls(context.args[0]));
     if (result.status != 0)
         return fail(context, result.message);
     return 0;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "cli.h"
+#include "ui/string_ids.h"
 #include "workout/loaded_workout.h"
 #include "workout/record_io.h"
 #include "workout/track_log_file.h"
@@ -48,13 +49,15 @@ int cmd_info(CliContext& context) {
     int kind = 0;
     int version = 0;
     bool has_summary = false;
+    if (check_input_file(context, path) != 0)
+        return 1;
 
     if (extension == "ss") {
         // Opened as the workout browser opens it, with the browser's message on failure.
         LoadedWorkout loaded;
         UserMessage message;
         if (load_workout_file(path, TrackFilterSettings{}, loaded, &message) != kLoadOk)
-            return fail(context, message.text);
+            return fail(context, escape_controls(message.text));
         workout = std::move(loaded.workout);
         name = std::move(loaded.name);
         has_summary = true;
@@ -65,12 +68,12 @@ int cmd_info(CliContext& context) {
     } else {
         int detected = detect_workout_file(path, kind, version);
         if (detected == -2)
-            return fail(context, "Not a workout file: " + path);
+            return fail(context, path_text(kStrNotWorkoutFile, path));
         if (detected < 0)
-            return fail(context, "Cannot open " + path);
+            return fail(context, path_text(kStrCannotOpenFile, path));
         int result = read_track_log(path, &track, &workout, &shift, &name);
         if (result < 0)
-            return fail(context, "Error in loading workout file '" + path + "' !");
+            return fail(context, "Error in loading workout file '" + escape_controls(path) + "' !");
         if (result == kReadTruncated)
             std::fprintf(context.err,
                          "warning: the file ends early; its complete records are shown\n");
@@ -82,7 +85,7 @@ int cmd_info(CliContext& context) {
     std::fprintf(out, "format: %s\n", format.c_str());
     if (extension != "ss")
         std::fprintf(out, "kind: %d\nversion: %d\n", kind, version);
-    std::fprintf(out, "name: %s\n", name.c_str());
+    std::fprintf(out, "name: %s\n", escape_controls(name).c_str());
     std::fprintf(out, "firmware: %s\n", format_firmware_version(last_firmware_version()).c_str());
     std::fprintf(out, "points: %zu\n", track.size());
     std::fprintf(out, "laps: %zu\n", workout.lap_count_in_list());

@@ -18,12 +18,15 @@ int cmd_kml(CliContext& context) {
     if (workout_file_type(path.substr(path.find_last_of('/') + 1)) != kFileTypeTkl) {
         return fail(context, "kestrun-cli: only track log files (.tkl) have a track");
     }
+    if (check_input_file(context, path) != 0 ||
+        check_output_file(context, path, context.args[1]) != 0)
+        return 1;
     TrackLog raw;
     Workout workout;
     HeaderTimeShift shift;
     std::string name;
     if (read_track_log(path, &raw, &workout, &shift, &name) != kReadOk) {
-        return fail(context, "kestrun-cli: cannot read " + path + " as a workout");
+        return fail(context, path_text(kStrCannotReadWorkout, path));
     }
     // The browser's display track, made without the copies only the browser needs.
     TrackFilterSettings settings{read_skip_not_fixed(), current_unit_system().time_zone_offset};

@@ -11,14 +11,16 @@
 namespace kestrun::cli {
 
 int load_for_command(CliContext& context, const std::string& path, LoadedWorkout& loaded) {
+    if (check_input_file(context, path) != 0)
+        return 1;
     TrackFilterSettings settings{read_skip_not_fixed(), current_unit_system().time_zone_offset};
     UserMessage message;
     int result = load_workout_file(path, settings, loaded, &message);
     if (result == kLoadOk)
         return 0;
     if (!message.empty())
-        return fail(context, message.text);
-    return fail(context, "kestrun-cli: cannot read " + path + " as a workout");
+        return fail(context, escape_controls(message.text));
+    return fail(context, path_text(kStrCannotReadWorkout, path));
 }
 
 int cmd_laps(CliContext& context) {
@@ -28,10 +30,12 @@ int cmd_laps(CliContext& context) {
     auto labels = lap_summary_labels();
     LapSummary summary = lap_summary(&loaded.workout);
     for (std::size_t i = 0; i < labels.size(); ++i) {
-        std::fprintf(context.out, "%s\t%s\n", labels[i].c_str(), summary.values[i].c_str());
+        std::fprintf(context.out, "%s\t%s\n", escape_controls(labels[i]).c_str(),
+                     escape_controls(summary.values[i]).c_str());
     }
-    std::fprintf(context.out, "\n%s\t%s\t%s\n", GetText(kStrLap).c_str(),
-                 GetText(kStrLapTime).c_str(), GetText(kStrSplitTime).c_str());
+    std::fprintf(context.out, "\n%s\t%s\t%s\n", escape_controls(GetText(kStrLap)).c_str(),
+                 escape_controls(GetText(kStrLapTime)).c_str(),
+                 escape_controls(GetText(kStrSplitTime)).c_str());
     for (const LapRow& row : lap_rows(loaded.workout)) {
         std::fprintf(context.out, "%s\t%s\t%s\n", row.number.c_str(), row.lap_time.c_str(),
                      row.split_time.c_str());

@@ -10,11 +10,12 @@ void print_nodes(CliContext& context, const std::vector<LibraryNode>& nodes, int
     const std::string indent(static_cast<std::size_t>(level) * 2, ' ');
     for (const LibraryNode& node : nodes) {
         if (node.is_folder) {
-            std::fprintf(context.out, "%s%s\n", indent.c_str(), node.name.c_str());
+            std::fprintf(context.out, "%s%s\n", indent.c_str(), escape_controls(node.name).c_str());
             print_nodes(context, node.children, level + 1);
         } else {
             std::fprintf(context.out, "%s%s %s\n", indent.c_str(),
-                         workout_display_text(node.name).c_str(), node.name.c_str());
+                         escape_controls(workout_display_text(node.name)).c_str(),
+                         escape_controls(node.name).c_str());
         }
     }
 }
@@ -28,7 +29,7 @@ int cmd_library(CliContext& context) {
     for (std::size_t i = 0; i < index.activity_names.size(); ++i) {
         activities += (i == 0 ? " " : ", ") + index.activity_names[i];
     }
-    std::fprintf(context.out, "%s\n", activities.c_str());
+    std::fprintf(context.out, "%s\n", escape_controls(activities).c_str());
     print_nodes(context, index.years, 0);
     return 0;
 }

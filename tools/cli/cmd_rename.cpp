@@ -6,17 +6,20 @@
 namespace kestrun::cli {
 
 int cmd_rename(CliContext& context) {
-    int result = change_workout_name(context.args[0], context.args[1]);
+    const std::string& path = context.args[0];
+    if (check_input_file(context, path) != 0)
+        return 1;
+    int result = change_workout_name(path, context.args[1]);
     switch (result) {
         case 0:
             std::fprintf(context.out, "%s\n", GetText(kStrFileSaved).c_str());
             return 0;
         case -1:
-            return fail(context, "Not a workout file: " + context.args[0]);
+            return fail(context, path_text(kStrNotWorkoutFile, path));
         case -2:
-            return fail(context, "Cannot read the workout file " + context.args[0]);
+            return fail(context, path_text(kStrCannotReadWorkout, path));
         default:
-            return fail(context, "Cannot write the workout file " + context.args[0]);
+            return fail(context, path_text(kStrCannotWriteWorkout, path));
     }
 }
 
