@@ -48,8 +48,8 @@ grep -q 'SUBSYSTEM=="tty", ATTRS{idVendor}=="04fc", ATTRS{idProduct}=="0201", TA
 
 desktop-file-validate "$prefix/share/applications/kestrun.desktop" ||
     fail "desktop entry does not validate"
-appstreamcli validate --no-net "$prefix/share/metainfo/com.velmora.Kestrun.metainfo.xml" >/dev/null ||
-    fail "metainfo does not validate"
+appstreamcli validate --no-net "$prefix/share/metainfo/com.velmora.Kestrun.metainfo.xml" \
+    >"$work/appstream.out" 2>&1 || fail "metainfo does not validate: $(cat "$work/appstream.out")"
 grep -q "<release version=\"$version\"" "$prefix/share/metainfo/com.velmora.Kestrun.metainfo.xml" ||
     fail "metainfo does not name release $version"
 
