@@ -1,12 +1,13 @@
 #include "platform/xml_reader.h"
 
 #include <expat.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <vector>
+
+#include "platform/regular_file.h"
 
 namespace kestrun {
 namespace {
@@ -14,6 +15,7 @@ namespace {
 constexpr char kNamespaceSeparator = '\x01';
 constexpr std::size_t kChunkSize = 1 << 18;
 constexpr std::size_t kMaxAttributes = 64;
+constexpr uint64_t kMaxFileBytes = uint64_t{4} << 30;
 
 // The local part of "uri<separator>local".
 std::string_view local_name(const XML_Char* name) {
@@ -147,7 +149,9 @@ int read_xml(std::string_view document, XmlHandler& handler, const XmlLimits& li
 }
 
 int read_xml_file(const std::string& path, XmlHandler& handler, const XmlLimits& limits) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // A regular file only: a pipe or a device would block the reader or never end.
+    uint64_t size = 0;
+    const int fd = open_regular_file(path, kMaxFileBytes, size);
     if (fd < 0)
         return kXmlCannotOpen;
     Reading reading(handler, limits);

@@ -35,7 +35,7 @@ struct XmlLimits {
 
 constexpr int kXmlOk = 0;
 constexpr int kXmlMalformed = -1;   // not well-formed, truncated, or not UTF-8/ASCII
-constexpr int kXmlCannotOpen = -2;  // the file cannot be opened or read
+constexpr int kXmlCannotOpen = -2;  // not a readable regular file of at most 4 GiB
 constexpr int kXmlRefused = -3;     // a limit or a document type; or the handler stopped
 
 int read_xml(std::string_view document, XmlHandler& handler, const XmlLimits& limits = {});
