@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/atomic_file.h"
+#include "platform/regular_file.h"
 #include "platform/text_encoding.h"
 #include "settings/language.h"
 #include "ui/string_ids.h"
@@ -119,6 +120,11 @@ LapExportResult export_workout_file(const std::string& selected_file,
     if (lower_extension(selected_file) != "tkl")
         return result;
     const std::string ext = lower_extension(chosen_path);
+    // An export over its own source would destroy the workout; nothing is written.
+    if (is_same_file(selected_file, chosen_path)) {
+        result.status_text_id = kStrOutputIsInput;
+        return result;
+    }
     if (ext == "csv") {
         result.csv_result = write_lap_csv(workout, chosen_path);
     } else if (ext == "tkl") {

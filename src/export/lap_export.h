@@ -26,7 +26,9 @@ struct LapExportResult {
 
 // The Export command once the save dialog has answered: only a selected track log is exported;
 // a chosen name ending in ".csv" (any case) gets the lap table of `workout`, one ending in ".tkl"
-// a copy of the selected file (replacing the target); anything else does nothing.
+// a copy of the selected file (replacing the target); anything else does nothing. A chosen name
+// that is the selected file itself writes nothing and gives "The output file is the workout file
+// itself; nothing was written".
 LapExportResult export_workout_file(const std::string& selected_file,
                                     const std::string& chosen_path, const Workout* workout);
 

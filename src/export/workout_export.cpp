@@ -5,6 +5,7 @@
 #include "export/gpx_writer.h"
 #include "export/lap_export.h"
 #include "export/tcx_writer.h"
+#include "platform/regular_file.h"
 #include "ui/string_ids.h"
 #include "workout/file_copy.h"
 #include "workout/record_io.h"
@@ -41,6 +42,9 @@ int export_workout(const std::string& workout_path, const std::string& out_path,
     const ExportKind kind = export_kind(out_path);
     if (kind == ExportKind::kUnknown)
         return kExportUnknownKind;
+    // A lap table or a track written over its own source would destroy the workout.
+    if (is_same_file(workout_path, out_path))
+        return kExportOntoItself;
     if (file_extension(workout_path) != "tkl")
         return kExportNotTrackLog;
     if (kind == ExportKind::kCopy) {
@@ -80,6 +84,8 @@ int export_result_text_id(int result) {
             return kStrExportNotTrackLog;
         case kExportCannotRead:
             return kStrExportCannotRead;
+        case kExportOntoItself:
+            return kStrOutputIsInput;
         case kExportNoData:
             return kStrNoGpsData;
         default:

@@ -15,6 +15,7 @@ constexpr int kExportUnknownKind = -3;   // the target's extension is none of th
 constexpr int kExportNotTrackLog = -4;   // only track logs (".tkl") are exported
 constexpr int kExportCannotRead = -5;    // the track log could not be read
 constexpr int kExportNoData = -6;        // nothing to write: no points and no laps
+constexpr int kExportOntoItself = -7;    // the target is the workout file itself: nothing written
 
 // What the export takes from the current user: the track filter and the time zone that turns
 // the summary's local times into UTC, and the activity the workout is filed under (the TCX

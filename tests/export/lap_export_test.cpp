@@ -1,6 +1,8 @@
 #include "export/lap_export.h"
+#include "export/workout_export.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "support/temp_dir.h"
 
@@ -112,10 +114,29 @@ TEST_F(LapExportTest, ResultsAndTheExportCommand) {
     EXPECT_EQ(export_workout_file(dir_.file("gone.tkl"), dir_.file("c2.tkl"), &w).status_text_id,
               221);
 
+    // Onto itself, by its own name or through a link with another extension, nothing is written.
+    ASSERT_EQ(::symlink(selected.c_str(), dir_.file("self.csv").c_str()), 0);
+    for (const std::string& target : {selected, dir_.file("self.csv")}) {
+        EXPECT_EQ(export_workout_file(selected, target, &w).status_text_id, 30503) << target;
+        EXPECT_EQ(read_bytes(selected), (std::vector<uint8_t>{1, 2, 3}));
+    }
+
     const std::string summary_file = dir_.file("20110207082550.ss");
     kestrun::testing::write_bytes(summary_file, {1});
     EXPECT_EQ(export_workout_file(summary_file, dir_.file("ss.csv"), &w).csv_result, 1);
     EXPECT_FALSE(kestrun::testing::file_exists(dir_.file("ss.csv")));
+}
+
+TEST_F(LapExportTest, ExportDispatcherNeverWritesOntoItsSource) {
+    const std::string source = dir_.file("20110207082550.tkl");
+    kestrun::testing::write_bytes(source, {1, 2, 3});
+    ASSERT_EQ(::symlink(source.c_str(), dir_.file("link.csv").c_str()), 0);
+    for (const std::string& target : {source, dir_.file("link.csv")}) {
+        int result = export_workout(source, target, WorkoutExportOptions{});
+        EXPECT_EQ(result, kExportOntoItself) << target;
+        EXPECT_EQ(export_result_text_id(result), 30503);
+        EXPECT_EQ(read_bytes(source), (std::vector<uint8_t>{1, 2, 3}));
+    }
 }
 
 }  // namespace
