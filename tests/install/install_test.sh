@@ -90,22 +90,38 @@ fi
 chmod -R a-w "$root"
 before=$(cd "$root" && find . -printf '%p %s %T@\n' | sort)
 home=$work/home config=$work/config
-mkdir -p "$home" "$config/kestrun"
-printf '[user]\r\nLastLanguage=German,de.ini\r\n' >"$config/kestrun/Watch.ini"
-run_cli() {
-    env -u KESTRUN_PROGRAM_DIR -u KESTRUN_REGISTRY HOME="$home" XDG_CONFIG_HOME="$config" \
-        XDG_DATA_HOME="$work/data" "$cli" "$@"
+mkdir -p "$home" "$config/kestrun" && mkdir -m 700 "$work/runtime"
+as_user=(env -u KESTRUN_PROGRAM_DIR -u KESTRUN_REGISTRY HOME="$home" XDG_CONFIG_HOME="$config"
+    XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=offscreen)
+# Watch.ini as text, whichever encoding it has.
+settings_text() {
+    if [ "$(head -c 2 "$1" | od -An -tx1 | tr -d ' ')" = fffe ]; then
+        iconv -f UTF-16LE -t UTF-8 "$1"
+    else
+        cat "$1"
+    fi
 }
-run_cli --data-path "$work/library" library >"$work/out" 2>"$work/err" ||
+
+printf '[user]\r\nLastLanguage=German,de.ini\r\n' >"$config/kestrun/Watch.ini"
+"${as_user[@]}" "$cli" --data-path "$work/library" library >"$work/out" 2>"$work/err" ||
     fail "installed kestrun-cli library: $(cat "$work/err")"
-[ -s "$config/kestrun/Watch.ini" ] || fail "no Watch.ini in the XDG config folder"
-grep -qa 'K.e.s.t.r.u.n\|Dorivore' "$config/kestrun/Watch.ini" ||
-    iconv -f UTF-16LE -t UTF-8 "$config/kestrun/Watch.ini" | grep -q 'Dorivore Viri Zevuzer Settings' ||
-    fail "Watch.ini in the XDG config folder holds no settings"
-if run_cli --data-path "$work/library" info "$work/missing.tkl" >"$work/out" 2>"$work/err"; then
+settings_text "$config/kestrun/Watch.ini" | grep -q 'Dorivore Viri Zevuzer Settings' ||
+    fail "the settings did not land in the XDG config folder"
+if "${as_user[@]}" "$cli" info "$work/missing.tkl" >"$work/out" 2>"$work/err"; then
     fail "info on a missing file succeeded"
 fi
 grep -q "kann nicht" "$work/err" || fail "German texts not found in share/kestrun/Lang: $(cat "$work/err")"
+
+if [ -x "$prefix/bin/kestrun" ]; then
+    # The window's hidden start initialises, saves its settings and ends by itself. A command-line
+    # start without --data-path creates the default data path first, so no Data Path dialog waits.
+    rm "$config/kestrun/Watch.ini"
+    "${as_user[@]}" "$cli" library >/dev/null 2>&1 || fail "kestrun-cli library on fresh settings"
+    "${as_user[@]}" timeout 60 "$prefix/bin/kestrun" /startup >"$work/out" 2>&1 ||
+        fail "installed kestrun /startup: $(cat "$work/out")"
+    settings_text "$config/kestrun/Watch.ini" | grep -q 'Dorivore Viri Zevuzer Settings' ||
+        fail "the window's settings did not land in the XDG config folder"
+fi
 after=$(cd "$root" && find . -printf '%p %s %T@\n' | sort)
 [ "$before" = "$after" ] || fail "the run wrote into the installed tree: $(diff <(echo "$before") <(echo "$after"))"
 
@@ -113,7 +129,7 @@ after=$(cd "$root" && find . -printf '%p %s %T@\n' | sort)
 mkdir -p "$work/portable"
 cp -r "$prefix/share/kestrun/Lang" "$work/portable/"
 chmod -R u+w "$work/portable"
-HOME="$home" XDG_CONFIG_HOME="$work/config2" KESTRUN_PROGRAM_DIR=$work/portable \
+"${as_user[@]}" XDG_CONFIG_HOME="$work/config2" KESTRUN_PROGRAM_DIR="$work/portable" \
     "$cli" --data-path "$work/library" library >/dev/null 2>&1 ||
     fail "kestrun-cli with KESTRUN_PROGRAM_DIR"
 [ -s "$work/portable/Watch.ini" ] || fail "KESTRUN_PROGRAM_DIR does not hold Watch.ini"
