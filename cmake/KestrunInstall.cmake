@@ -17,7 +17,8 @@ set(KESTRUN_LICENSE "LicenseRef-proprietary" CACHE STRING "SPDX licence of the p
 set(KESTRUN_RELEASE_DATE "2026-12-12")
 
 set(_data ${PROJECT_SOURCE_DIR}/data)
-set(_share_kestrun ${CMAKE_INSTALL_DATADIR}/kestrun)
+# Fixed, not DATADIR: the installed program looks for <prefix>/share/kestrun beside its bin/.
+set(_share_kestrun share/kestrun)
 
 if(TARGET kestrun)
     install(TARGETS kestrun RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
@@ -87,4 +88,5 @@ set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${_data}/debian/postinst)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_GENERATOR DEB)
+set(CPACK_SOURCE_IGNORE_FILES "/build/;/\\.git/")
 include(CPack)
