@@ -151,7 +151,9 @@ bool ImportedWorkoutBuilder::add_lap(const XmlLapValues& values) {
 }
 
 void ImportedWorkoutBuilder::begin_segment() {
-    segment_starts_.push_back(track_.size());
+    // Segments past the most laps a file holds run on in the last one.
+    if (segment_starts_.size() < kMaxLaps)
+        segment_starts_.push_back(track_.size());
 }
 
 int ImportedWorkoutBuilder::finish(int32_t time_zone_offset, ImportedWorkout& out) {

@@ -55,7 +55,7 @@ public:
     // False when the file holds more than a workout file can.
     bool add_point(const XmlPointValues& values);
     bool add_lap(const XmlLapValues& values);
-    // A GPX track segment starts with the next point.
+    // A GPX track segment starts with the next point (at most kMaxLaps segments are told apart).
     void begin_segment();
     void set_name(std::string name) { name_ = std::move(name); }
     void set_start(int64_t start) { start_ = start; }
