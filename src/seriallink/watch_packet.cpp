@@ -50,7 +50,13 @@ void PacketScanner::feed_byte(uint8_t b) {
         if (buffer_[0] != kFrameStart1 && buffer_[0] != kFrameEnd2) {
             count_ = 0;
         } else if (count_ >= 2 && buffer_[1] != kFrameStart2) {
+            // The B3 that ends a dropped frame is taken for a header start; when the next
+            // frame's A0 follows it, that A0 starts the header, or the next frame would be lost
+            // with its own B3 taken the same way, and so every frame after it.
+            const bool next_frame = buffer_[0] == kFrameEnd2 && b == kFrameStart1;
             count_ = 0;
+            if (next_frame)
+                buffer_[count_++] = b;
         } else if (count_ == 4) {
             if (buffer_[0] == kFrameEnd2 && log_)
                 log_("Error in header = 0xb3");

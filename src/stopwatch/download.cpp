@@ -31,7 +31,13 @@ std::string format(const char* pattern, int a, int b) {
     return text;
 }
 
-enum class LapsOutcome { kRead, kFailed, kAborted };
+enum class LapsOutcome { kRead, kFailed, kAborted, kClipGone };
+
+LapsOutcome failed_laps(const ReadResult& result) {
+    if (result.error_code == kReadErrorAborted)
+        return LapsOutcome::kAborted;
+    return result.device_gone ? LapsOutcome::kClipGone : LapsOutcome::kFailed;
+}
 
 // Reads one session's chain of lap blocks into `laps`. Valid laps are kept up to the first
 // invalid one; a failed read leaves none.
@@ -49,8 +55,7 @@ LapsOutcome read_session_laps(const MemoryReader& read, MessageSink& owner, uint
         ReadResult result = read(block, kLapBlockHeaderSize, header);
         if (result.result != 0) {
             laps.clear();
-            return result.error_code == kReadErrorAborted ? LapsOutcome::kAborted
-                                                          : LapsOutcome::kFailed;
+            return failed_laps(result);
         }
         const uint16_t next = read_u16_le(header);
         const unsigned count = read_u16_le(header + 2);
@@ -62,8 +67,7 @@ LapsOutcome read_session_laps(const MemoryReader& read, MessageSink& owner, uint
             result = read(address, static_cast<uint8_t>(piece * 4), bytes);
             if (result.result != 0) {
                 laps.clear();
-                return result.error_code == kReadErrorAborted ? LapsOutcome::kAborted
-                                                              : LapsOutcome::kFailed;
+                return failed_laps(result);
             }
             for (unsigned k = 0; k < piece; ++k) {
                 const uint32_t lap = read_u32_le(bytes + 4 * k);
@@ -92,8 +96,8 @@ std::array<uint8_t, 4> stopwatch_identification() {
 void run_download(const MemoryReader& read, MessageSink& owner, SessionTable& table) {
     table.clear();
 
-    // A failed read in the directory scan ends the download with the reason for the user; a stop
-    // request ends it silently.
+    // A failed read in the directory scan, or a clip gone in the laps, ends the download with the
+    // reason for the user; a stop request ends it silently.
     auto fail_scan = [&owner](const ReadResult& result) {
         if (result.error_code == kReadErrorAborted)
             return;
@@ -155,9 +159,13 @@ void run_download(const MemoryReader& read, MessageSink& owner, SessionTable& ta
     for (const DirectoryEntry& entry : entries) {
         StopwatchSession session;
         session.start = entry.start;
-        if (read_session_laps(read, owner, entry.first_block, session.laps) ==
-            LapsOutcome::kAborted)
+        const LapsOutcome outcome = read_session_laps(read, owner, entry.first_block, session.laps);
+        if (outcome == LapsOutcome::kAborted)
             return;
+        // A clip that went away would leave every later session without its laps, and filing
+        // those would replace good workouts of an earlier download: the download fails instead.
+        if (outcome == LapsOutcome::kClipGone)
+            return fail_scan({-1, kReadErrorTimeout, true});
         sessions.push_back(std::move(session));
     }
     // The table is complete before the end message lets the owner read it.

@@ -265,7 +265,7 @@ ReadResult StopwatchLink::ReadMemory(uint16_t address, uint8_t count, uint8_t* o
         if (abort_)
             return {-1, kReadErrorAborted};
         if (device_lost_)
-            return {-1, kReadErrorTimeout};
+            return {-1, kReadErrorTimeout, true};
     }
     const uint8_t request[] = {0x02, static_cast<uint8_t>(address & 0xFF),
                                static_cast<uint8_t>(address >> 8), count};
@@ -284,7 +284,7 @@ ReadResult StopwatchLink::ReadMemory(uint16_t address, uint8_t count, uint8_t* o
     }
     if (abort_)
         return {-1, kReadErrorAborted};
-    return {-1, kReadErrorTimeout};
+    return {-1, kReadErrorTimeout, device_lost_};
 }
 
 void StopwatchLink::start_worker(std::function<void()> body) {

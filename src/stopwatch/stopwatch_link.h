@@ -66,6 +66,9 @@ struct LinkTiming {
 struct ReadResult {
     int result = 0;           // 0 read; -1 failed
     uint16_t error_code = 0;  // kReadError... when failed
+    // The clip is gone (unplugged): no later read can succeed either. Comes with the time-out
+    // code, which is what the clip's user sees.
+    bool device_gone = false;
 };
 
 class StopwatchLink {

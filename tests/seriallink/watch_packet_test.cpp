@@ -68,6 +68,7 @@ TEST(PacketScanner, CutsStreamsIntoFrames) {
     b3_header[0] = 0xB3;
     Bytes too_long = {0xA0, 0xA2, 0x14, 0x01};  // 5121
     Bytes max_len = build_frame(Bytes(5120, 0x01));
+    Bytes refused_frame = build_frame(Bytes(5121, 0x01));  // ends in B0 B3
 
     struct Case {
         const char* name;
@@ -93,6 +94,10 @@ TEST(PacketScanner, CutsStreamsIntoFrames) {
         {"B3 A2 header", b3_header, {{0x2D, 0x00, 0x01}}, 1},
         {"5121 bytes refused", concat({too_long, status}), {{0x2D, 0x00, 0x01}}, 0},
         {"5120 bytes accepted", max_len, {Bytes(5120, 0x01)}, 0},
+        {"frames right after a refused one are found",
+         concat({refused_frame, version, status}),
+         {{0x11, 0x01, 0x00, 0x17, 0x00}, {0x2D, 0x00, 0x01}},
+         0},
         {"wrong end bytes resynchronise",
          concat({bad_end, version}),
          {{0x11, 0x01, 0x00, 0x17, 0x00}},

@@ -191,14 +191,18 @@ void ClipServer::serve() {
                 continue;
             }
             if (!action.answer.empty()) {
+                const int copies = options_.answer_twice ? 2 : 1;
                 if (options_.delay.count() == 0 && !action.late && due.empty()) {
-                    ::send(client, action.answer.data(), action.answer.size(), MSG_NOSIGNAL);
+                    for (int i = 0; i < copies; ++i)
+                        ::send(client, action.answer.data(), action.answer.size(), MSG_NOSIGNAL);
                     continue;
                 }
                 auto when = Clock::now() + options_.delay;
                 if (action.late)
                     when += options_.late_delay;
-                due.emplace(when, std::move(action.answer));
+                // Answers due at the same time keep their order.
+                for (int i = 0; i < copies; ++i)
+                    due.emplace(when, action.answer);
             }
         } else if (listening && client < 0 && listen_index < count &&
                    fds[listen_index].revents != 0) {

@@ -18,6 +18,7 @@ struct ServerOptions {
     std::string socket_path;
     std::chrono::microseconds delay{0};          // before each answer
     std::chrono::milliseconds late_delay{6000};  // the "late" fault's wait
+    bool answer_twice = false;                   // every answer sent twice, as it is
 };
 
 class ClipServer {

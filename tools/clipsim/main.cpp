@@ -20,7 +20,7 @@ namespace {
 
 const char kUsage[] =
     "usage: kestrun-clipsim [--socket PATH] (--image FILE | --scenario FILE) [--delay-ms N]\n"
-    "                       [--fault KIND@N]... [--write-image FILE]\n"
+    "                       [--fault KIND@N]... [--answer-twice] [--write-image FILE]\n"
     "\n"
     "Simulates the stopwatch clip (USB HID 1130:0202) and the stopwatch memory on a Unix\n"
     "SOCK_SEQPACKET socket, one report per message. Prints \"ready\" once it listens and ends on\n"
@@ -35,6 +35,7 @@ const char kUsage[] =
     "                      (answer after 6 s), checksum (wrong checksum), repeat (the previous\n"
     "                      answer's sequence number), short (one data byte fewer than asked),\n"
     "                      long (payload length 45), unplug (close and remove the socket)\n"
+    "  --answer-twice      send every answer twice, the second a copy of the first\n"
     "  --write-image FILE  write the image served\n"
     "\n"
     "Scenario lines (blank lines and text after '#' are ignored):\n"
@@ -63,6 +64,7 @@ int main(int argc, char** argv) {
     std::string socket_path, image_path, scenario_path, write_path;
     std::vector<Fault> faults;
     long delay_ms = 0;
+    bool answer_twice = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         auto value = [&](std::string& out) {
@@ -87,6 +89,8 @@ int main(int argc, char** argv) {
         } else if (arg == "--write-image") {
             if (!value(write_path))
                 return fail("--write-image needs a file");
+        } else if (arg == "--answer-twice") {
+            answer_twice = true;
         } else if (arg == "--delay-ms") {
             char* end = nullptr;
             if (!value(text) || (delay_ms = std::strtol(text.c_str(), &end, 10)) < 0 ||
@@ -143,6 +147,7 @@ int main(int argc, char** argv) {
     ServerOptions options;
     options.socket_path = socket_path.empty() ? default_clip_socket_path() : socket_path;
     options.delay = std::chrono::milliseconds(delay_ms);
+    options.answer_twice = answer_twice;
     ClipServer server(image, faults, options);
     std::string error;
     if (!server.start(error))

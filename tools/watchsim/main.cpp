@@ -22,7 +22,9 @@ constexpr const char* kUsage =
     "  --link PATH            also make PATH a symbolic link to the terminal\n"
     "  --version TEXT         answer the version command with TEXT (default 1.00)\n"
     "  --version-numbers A.B  answer it with the two 16-bit numbers A and B\n"
-    "  --fault KIND           silent, no-status, short-status, garbage or checksum\n"
+    "  --fault KIND           silent, no-status, short-status, garbage, checksum,\n"
+    "                         long-status (a status reply of 5,120 bytes), oversized-status\n"
+    "                         (5,121 bytes) or noise (random bytes on the line all the time)\n"
     "\n"
     "Point the program at the terminal with KESTRUN_SERIAL_PORTS=PATH.\n";
 

@@ -10,6 +10,13 @@ namespace {
 
 constexpr std::chrono::milliseconds kReplyWriteLimit{2000};
 constexpr std::size_t kMaxGarbage = 16;
+// The "noise" fault writes a burst this long every interval; a burst that cannot be written in
+// its short limit (nobody reads the line) is dropped.
+constexpr std::size_t kNoiseBurst = 64;
+constexpr std::chrono::milliseconds kNoiseInterval{1};
+constexpr std::chrono::milliseconds kNoiseWriteLimit{20};
+// The padded status replies: the longest payload a frame may carry, and one byte more.
+constexpr std::size_t kLongStatusPayload = 5120;
 
 }  // namespace
 
@@ -24,6 +31,12 @@ std::optional<WatchFault> parse_watch_fault(const std::string& name) {
         return WatchFault::garbage;
     if (name == "checksum")
         return WatchFault::checksum;
+    if (name == "long-status")
+        return WatchFault::long_status;
+    if (name == "oversized-status")
+        return WatchFault::oversized_status;
+    if (name == "noise")
+        return WatchFault::noise;
     return std::nullopt;
 }
 
@@ -43,10 +56,22 @@ bool WatchSimulator::start() {
         return false;
     scanner_.reset();
     thread_ = std::thread([this] { serve(); });
+    if (has_fault(WatchFault::noise)) {
+        stop_noise_ = false;
+        noise_thread_ = std::thread([this] { make_noise(); });
+    }
     return true;
 }
 
 void WatchSimulator::stop() {
+    if (noise_thread_.joinable()) {
+        {
+            std::lock_guard lock(noise_mutex_);
+            stop_noise_ = true;
+        }
+        noise_stop_.notify_all();
+        noise_thread_.join();
+    }
     if (thread_.joinable()) {
         terminal_.cancel_reads();
         thread_.join();
@@ -83,6 +108,35 @@ bool WatchSimulator::wait_for_requests(uint8_t command_id, int count,
 bool WatchSimulator::send_raw(const std::vector<uint8_t>& bytes) {
     std::lock_guard lock(write_mutex_);
     return terminal_.write(bytes.data(), bytes.size(), kReplyWriteLimit);
+}
+
+std::size_t WatchSimulator::noise_bytes() const {
+    std::lock_guard lock(noise_mutex_);
+    return noise_bytes_;
+}
+
+uint8_t WatchSimulator::next_random() {
+    random_state_ = random_state_ * 1103515245u + 12345u;
+    return static_cast<uint8_t>(random_state_ >> 16);
+}
+
+void WatchSimulator::make_noise() {
+    std::vector<uint8_t> burst(kNoiseBurst);
+    std::unique_lock lock(noise_mutex_);
+    while (!noise_stop_.wait_for(lock, kNoiseInterval, [this] { return stop_noise_; })) {
+        lock.unlock();
+        bool written;
+        {
+            // Whole bursts between whole frames: the write lock keeps them apart.
+            std::lock_guard write_lock(write_mutex_);
+            for (uint8_t& b : burst)
+                b = next_random();
+            written = terminal_.write(burst.data(), burst.size(), kNoiseWriteLimit);
+        }
+        lock.lock();
+        if (written)
+            noise_bytes_ += burst.size();
+    }
 }
 
 std::vector<uint8_t> WatchSimulator::version_reply() const {
@@ -164,6 +218,10 @@ void WatchSimulator::on_command(const uint8_t* payload, std::size_t n) {
             return;
         if (has_fault(WatchFault::short_status)) {
             reply({kReplyStatus, 0x00});
+        } else if (has_fault(WatchFault::long_status) || has_fault(WatchFault::oversized_status)) {
+            std::vector<uint8_t> padded = {kReplyStatus, 0x00, 0x01, 0x00, 0x00};
+            padded.resize(kLongStatusPayload + (has_fault(WatchFault::long_status) ? 0 : 1), 0x5A);
+            reply(padded);
         } else {
             reply({kReplyStatus, 0x00, 0x01, 0x00, 0x00});
         }

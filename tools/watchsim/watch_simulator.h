@@ -17,14 +17,18 @@
 namespace kestrun {
 
 enum class WatchFault {
-    silent,        // answers nothing
-    no_status,     // answers the version but not the status query
-    short_status,  // status reply of one byte after the id
-    garbage,       // random bytes before every frame
-    checksum,      // wrong checksums
+    silent,            // answers nothing
+    no_status,         // answers the version but not the status query
+    short_status,      // status reply of one byte after the id
+    garbage,           // random bytes before every frame
+    checksum,          // wrong checksums
+    long_status,       // status reply padded to 5,120 bytes, the longest a frame may carry
+    oversized_status,  // status reply padded to 5,121 bytes, one more than a frame may carry
+    noise,             // random bytes on the line all the time, between its frames
 };
 
-// "silent", "no-status", "short-status", "garbage", "checksum".
+// "silent", "no-status", "short-status", "garbage", "checksum", "long-status",
+// "oversized-status", "noise".
 std::optional<WatchFault> parse_watch_fault(const std::string& name);
 
 struct WatchSimulatorOptions {
@@ -54,6 +58,8 @@ public:
     bool wait_for_requests(uint8_t command_id, int count, std::chrono::milliseconds timeout) const;
     // Writes bytes to the program as they are, for tests of odd input.
     bool send_raw(const std::vector<uint8_t>& bytes);
+    // The random bytes the "noise" fault has written so far.
+    std::size_t noise_bytes() const;
 
     // The payload of the version reply this watch gives.
     std::vector<uint8_t> version_reply() const;
@@ -63,6 +69,8 @@ public:
 private:
     bool has_fault(WatchFault fault) const;
     void serve();
+    void make_noise();
+    uint8_t next_random();
     void on_command(const uint8_t* payload, std::size_t n);
     void reply(const std::vector<uint8_t>& payload);
 
@@ -70,7 +78,12 @@ private:
     PseudoTerminal terminal_;
     PacketScanner scanner_;
     std::thread thread_;
-    std::mutex write_mutex_;  // one frame at a time on the line
+    std::thread noise_thread_;
+    mutable std::mutex noise_mutex_;
+    std::condition_variable noise_stop_;
+    bool stop_noise_ = false;
+    std::size_t noise_bytes_ = 0;  // under noise_mutex_
+    std::mutex write_mutex_;       // one frame at a time on the line
     uint32_t random_state_;
 
     mutable std::mutex mutex_;
