@@ -1,48 +1,28 @@
 #include "chart/envelope.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace kestrun {
 
 EnvelopeBuilder::EnvelopeBuilder(std::size_t columns, double x_min, double x_max) : x_min_(x_min) {
     envelope_.columns.resize(std::max<std::size_t>(columns, 1));
+    last_column_ = envelope_.columns.size() - 1;
     double span = x_max - x_min;
     scale_ = span > 0 ? static_cast<double>(envelope_.columns.size()) / span : 0.0;
 }
 
-std::size_t EnvelopeBuilder::column_of(double x) const {
-    double position = (x - x_min_) * scale_;
-    if (!(position > 0))
-        return 0;
-    std::size_t last = envelope_.columns.size() - 1;
-    return std::min(static_cast<std::size_t>(position), last);
-}
-
-void EnvelopeBuilder::add(double x, float value) {
-    if (std::isnan(value)) {
-        line_open_ = false;
-        return;
-    }
-    EnvelopeColumn& column = envelope_.columns[column_of(x)];
-    if (column.empty()) {
-        column.min = column.max = column.first = value;
-        column.joined = line_open_;
-    } else {
-        column.min = std::min(column.min, value);
-        column.max = std::max(column.max, value);
-    }
-    column.last = value;
-    line_open_ = true;
-    if (envelope_.empty()) {
-        envelope_.min = envelope_.max = value;
-    } else {
-        envelope_.min = std::min(envelope_.min, value);
-        envelope_.max = std::max(envelope_.max, value);
-    }
-}
-
 Envelope EnvelopeBuilder::finish() && {
+    for (const EnvelopeColumn& column : envelope_.columns) {
+        if (column.empty())
+            continue;
+        if (envelope_.empty()) {
+            envelope_.min = column.min;
+            envelope_.max = column.max;
+        } else {
+            envelope_.min = std::min(envelope_.min, column.min);
+            envelope_.max = std::max(envelope_.max, column.max);
+        }
+    }
     return std::move(envelope_);
 }
 

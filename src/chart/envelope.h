@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <limits>
 #include <vector>
@@ -38,14 +39,37 @@ class EnvelopeBuilder {
 public:
     EnvelopeBuilder(std::size_t columns, double x_min, double x_max);
 
-    void add(double x, float value);
-    std::size_t column_of(double x) const;
+    void add(double x, float value) { add_at(column_of(x), value); }
+    std::size_t column_of(double x) const {
+        double position = (x - x_min_) * scale_;
+        if (!(position > 0))
+            return 0;
+        return std::min(static_cast<std::size_t>(position), last_column_);
+    }
+    // A sample whose column is already known (several series over the same x).
+    void add_at(std::size_t column, float value) {
+        if (value != value) {  // no reading
+            line_open_ = false;
+            return;
+        }
+        EnvelopeColumn& c = envelope_.columns[column];
+        if (c.empty()) {
+            c.min = c.max = c.first = value;
+            c.joined = line_open_;
+        } else {
+            c.min = std::min(c.min, value);
+            c.max = std::max(c.max, value);
+        }
+        c.last = value;
+        line_open_ = true;
+    }
     Envelope finish() &&;
 
 private:
     Envelope envelope_;
     double x_min_;
     double scale_;
+    std::size_t last_column_;
     bool line_open_ = false;  // the last sample had a value
 };
 

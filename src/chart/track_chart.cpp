@@ -6,7 +6,7 @@
 #include "settings/language.h"
 #include "ui/string_ids.h"
 #include "workout/formatting.h"
-#include "workout/local_time.h"
+#include "workout/stored_datetime.h"
 #include "workout/value_rules.h"
 
 namespace kestrun {
@@ -14,37 +14,116 @@ namespace {
 
 constexpr float kNoValue = EnvelopeColumn::kEmpty;
 
-// Centred moving average over the readings around each reading; a missing reading stays missing
-// and does not count in its neighbours' averages.
-void smooth(std::vector<float>& values, std::size_t half_width) {
-    std::size_t n = values.size();
-    if (n == 0 || half_width == 0)
-        return;
-    std::vector<float> source = values;
-    double sum = 0;
-    std::size_t count = 0;
-    auto take = [&](std::size_t i, int sign) {
-        if (!std::isnan(source[i])) {
-            sum += sign * static_cast<double>(source[i]);
-            count = sign > 0 ? count + 1 : count - 1;
+// Elapsed seconds of the points of a track. Points of one day share the day's conversion, which
+// is most of the work; a point without a valid date-time keeps the time of the point before it,
+// and the time never runs backwards on the axis.
+class ElapsedClock {
+public:
+    double elapsed(const TrackPoint& point) {
+        if (point.year() != year_ || point.month() != month_ || point.day() != day_) {
+            year_ = point.year();
+            month_ = point.month();
+            day_ = point.day();
+            day_valid_ = is_valid_datetime(year_, month_, day_, 0, 0, 0);
+            if (day_valid_)
+                day_start_ = seconds_since_2000({year_, month_, day_, 0, 0, 0});
         }
-    };
-    for (std::size_t i = 0; i < std::min(n, half_width); ++i)
-        take(i, +1);
-    for (std::size_t i = 0; i < n; ++i) {
-        if (i + half_width < n)
-            take(i + half_width, +1);
-        if (i > half_width)
-            take(i - half_width - 1, -1);
-        if (!std::isnan(source[i]) && count > 0)
-            values[i] = static_cast<float>(sum / static_cast<double>(count));
+        if (day_valid_ && point.hour() <= 23 && point.minute() <= 60 && point.second() <= 60) {
+            int64_t seconds =
+                day_start_ + point.hour() * 3600 + point.minute() * 60 + point.second();
+            if (!started_) {
+                start_ = seconds;
+                started_ = true;
+            }
+            elapsed_ = std::max(elapsed_, static_cast<double>(seconds - start_));
+        }
+        return elapsed_;
     }
-}
 
-Envelope envelope_of(const std::vector<double>& x, const std::vector<float>& values, double x_max,
-                     std::size_t columns) {
-    return min_max_envelope(x, values, 0.0, x_max, columns);
-}
+private:
+    // Month 0 is never a valid date, so the first point always converts.
+    uint8_t year_ = 0;
+    uint8_t month_ = 0;
+    uint8_t day_ = 0;
+    bool day_valid_ = false;
+    int64_t day_start_ = 0;
+    bool started_ = false;
+    int64_t start_ = 0;
+    double elapsed_ = 0;
+};
+
+// One series on its way into its envelope, smoothed when asked: a centred moving average over
+// the readings around each reading, where a missing reading stays missing and does not count in
+// its neighbours' averages. Only the window of readings is kept, not the series.
+class SeriesStream {
+public:
+    SeriesStream(std::size_t columns, std::size_t half_width, bool as_pace)
+        : builder_(columns, 0.0, 1.0),
+          half_width_(half_width),
+          column_(2 * half_width + 1),
+          value_(2 * half_width + 1),
+          as_pace_(as_pace) {}
+
+    void push(std::size_t column, float value) {
+        if (half_width_ == 0) {
+            builder_.add_at(column, as_pace_ ? pace_of(value) : value);
+            return;
+        }
+        std::size_t window = column_.size();
+        if (pushed_ >= window)
+            take(pushed_ - window, -1);
+        column_[pushed_ % window] = column;
+        value_[pushed_ % window] = value;
+        take(pushed_, +1);
+        if (pushed_ >= half_width_)
+            emit(pushed_ - half_width_);
+        ++pushed_;
+    }
+
+    Envelope finish() && {
+        std::size_t first = pushed_ > half_width_ ? pushed_ - half_width_ : 0;
+        for (std::size_t center = first; center < pushed_; ++center) {
+            if (center >= half_width_ + 1)
+                take(center - half_width_ - 1, -1);
+            emit(center);
+        }
+        return std::move(builder_).finish();
+    }
+
+private:
+    void take(std::size_t index, int sign) {
+        float v = value_[index % value_.size()];
+        if (std::isnan(v))
+            return;
+        sum_ += sign * static_cast<double>(v);
+        count_ = sign > 0 ? count_ + 1 : count_ - 1;
+    }
+
+    void emit(std::size_t center) {
+        std::size_t slot = center % value_.size();
+        float v = value_[slot];
+        if (!std::isnan(v) && half_width_ > 0 && count_ > 0)
+            v = static_cast<float>(sum_ / static_cast<double>(count_));
+        builder_.add_at(column_[slot], as_pace_ ? pace_of(v) : v);
+    }
+
+    // Minutes per distance unit; standing still has no pace.
+    static float pace_of(float speed) {
+        if (!(speed > 0))
+            return kNoValue;
+        double pace = 60.0 / speed;
+        return pace <= kSlowestPaceMinutes ? static_cast<float>(pace) : kNoValue;
+    }
+
+    EnvelopeBuilder builder_;
+    std::size_t half_width_;
+    std::vector<std::size_t> column_;
+    std::vector<float> value_;
+    bool as_pace_;
+    std::size_t pushed_ = 0;
+    double sum_ = 0;
+    std::size_t count_ = 0;
+};
 
 std::string duration_text(double seconds) {
     auto total = static_cast<long long>(seconds < 0 ? 0 : seconds);
@@ -90,70 +169,52 @@ TrackChartData track_chart_data(const TrackLog& track, const Workout* workout,
                                100.0);
     }
 
-    // The x of every point, and the lap boundaries where the elapsed time passes a lap's end.
+    // The end of the axis first, so that every point knows its column on the way through.
     const std::vector<TrackPoint>& points = track.points();
-    std::vector<double> x(points.size());
     const double kilometres = 0.0001 * distance_factor(units);
-    bool have_start = false;
-    int64_t start = 0;
-    double elapsed = 0;
     uint64_t tenths_of_metres = 0;
-    std::size_t next_lap = 0;
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        const TrackPoint& point = points[i];
-        if (has_valid_datetime(point)) {
-            int64_t seconds = seconds_since_2000(point_datetime(point));
-            if (!have_start) {
-                start = seconds;
-                have_start = true;
-            }
-            // Time never runs backwards on the axis.
-            elapsed = std::max(elapsed, static_cast<double>(seconds - start));
-        }
+    ElapsedClock end_clock;
+    for (const TrackPoint& point : points) {
         tenths_of_metres += point.step_distance();
-        double distance = static_cast<double>(tenths_of_metres) * kilometres;
-        x[i] = options.x_axis == ChartXAxis::Time ? elapsed : distance;
+        data.total_seconds = end_clock.elapsed(point);
+    }
+    data.total_distance = static_cast<double>(tenths_of_metres) * kilometres;
+    data.x_max = options.x_axis == ChartXAxis::Time ? data.total_seconds : data.total_distance;
+
+    std::size_t half_width = options.smoothing ? kSmoothingHalfWidth : 0;
+    EnvelopeBuilder scale(columns, 0.0, data.x_max);  // only to place each x in its column
+    SeriesStream speed(columns, half_width, options.pace);
+    SeriesStream heart_rate(columns, half_width, false);
+    SeriesStream altitude(columns, half_width, false);
+    const double speed_scale = 0.01 * speed_factor(units);
+    const double height = height_factor(units);
+    ElapsedClock clock;
+    tenths_of_metres = 0;
+    std::size_t next_lap = 0;
+    for (const TrackPoint& point : points) {
+        double elapsed = clock.elapsed(point);
+        tenths_of_metres += point.step_distance();
+        double x = options.x_axis == ChartXAxis::Time
+                       ? elapsed
+                       : static_cast<double>(tenths_of_metres) * kilometres;
+        // The end of lap i lies where the elapsed time passes the lap's cumulative time.
         while (next_lap < lap_ends.size() && lap_ends[next_lap] <= elapsed) {
-            data.lap_boundaries.push_back(x[i]);
+            data.lap_boundaries.push_back(x);
             ++next_lap;
         }
+        std::size_t column = scale.column_of(x);
+        bool positioned = has_position(point);
+        speed.push(column, positioned ? static_cast<float>(point.speed() * speed_scale) : kNoValue);
+        int bpm = point.heart_rate();
+        heart_rate.push(column, is_valid_heart_rate(bpm) ? static_cast<float>(bpm) : kNoValue);
+        altitude.push(column,
+                      positioned ? static_cast<float>(point.altitude() * height) : kNoValue);
     }
-    data.total_seconds = elapsed;
-    data.total_distance = static_cast<double>(tenths_of_metres) * kilometres;
-    data.x_max = x.back();
     // Boundaries at the very start or end show nothing.
     std::erase_if(data.lap_boundaries, [&](double b) { return b <= 0 || b >= data.x_max; });
-
-    std::vector<float> values(points.size());
-    const double speed_scale = 0.01 * speed_factor(units);
-    for (std::size_t i = 0; i < points.size(); ++i)
-        values[i] = has_position(points[i]) ? static_cast<float>(points[i].speed() * speed_scale)
-                                            : kNoValue;
-    if (options.smoothing)
-        smooth(values, kSmoothingHalfWidth);
-    if (options.pace) {
-        for (float& v : values) {
-            double pace = v > 0 ? 60.0 / v : INFINITY;
-            v = pace <= kSlowestPaceMinutes ? static_cast<float>(pace) : kNoValue;
-        }
-    }
-    data.speed = envelope_of(x, values, data.x_max, columns);
-
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        int bpm = points[i].heart_rate();
-        values[i] = is_valid_heart_rate(bpm) ? static_cast<float>(bpm) : kNoValue;
-    }
-    if (options.smoothing)
-        smooth(values, kSmoothingHalfWidth);
-    data.heart_rate = envelope_of(x, values, data.x_max, columns);
-
-    const double height = height_factor(units);
-    for (std::size_t i = 0; i < points.size(); ++i)
-        values[i] =
-            has_position(points[i]) ? static_cast<float>(points[i].altitude() * height) : kNoValue;
-    if (options.smoothing)
-        smooth(values, kSmoothingHalfWidth);
-    data.altitude = envelope_of(x, values, data.x_max, columns);
+    data.speed = std::move(speed).finish();
+    data.heart_rate = std::move(heart_rate).finish();
+    data.altitude = std::move(altitude).finish();
     return data;
 }
 

@@ -61,7 +61,7 @@ void draw_envelope(const Envelope& envelope, const SeriesAxis& axis, const Chart
     auto columns = static_cast<std::size_t>(std::max(1.0, std::floor(plot.width)));
     Envelope shown = merge_envelope(envelope, columns);
     double column_width = plot.width / static_cast<double>(shown.columns.size());
-    ChartPen pen{series_color(axis.kind), 1.5, false};
+    ChartPen pen{series_color(axis.kind), 1.0, false};
     std::vector<ChartPoint> run;
     auto flush = [&] {
         if (run.size() == 1)
