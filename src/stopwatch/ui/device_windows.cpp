@@ -42,8 +42,10 @@ DeviceWindows::DeviceWindows(QWidget* main_window, Prompter& prompter, HidTransp
     packet_ = std::make_unique<PacketDialog>(nullptr, prompter_, transfer_->controller(),
                                              options_.packet_dump);
     countdown_ = std::make_unique<BurnInCountdownDialog>(main_window);
+    TimerHost& countdown_timers =
+        options_.burn_in_timers ? *options_.burn_in_timers : static_cast<TimerHost&>(timers_);
     burn_in_ = std::make_unique<BurnInTest>(
-        timers_, [this](BurnInTest::Step step) { on_burn_in_step(step); });
+        countdown_timers, [this](BurnInTest::Step step) { on_burn_in_step(step); });
     burn_in_->set_countdown_listener([this](int seconds) { countdown_->show_seconds(seconds); });
     connect(countdown_.get(), &BurnInCountdownDialog::cancel_requested, this,
             [this] { burn_in_->CancelCountdown(); });

@@ -42,6 +42,8 @@ struct DeviceOptions {
     std::function<SerialLinkSettings()> serial_settings;
     // The memory dump's options; program_dump_options() when not given.
     std::function<DumpConversationOptions()> dump_options;
+    // The burn-in countdown's timers; the window's own when not given.
+    TimerHost* burn_in_timers = nullptr;
 };
 
 // The main window's device commands and the windows they run in: Data transfer > Receive watch

@@ -164,6 +164,8 @@ bool TransferDialog::log_box_ticked() const {
 
 void TransferDialog::use_fixed_width_log_font() {
     QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setStyleHint(QFont::TypeWriter);
+    font.setFixedPitch(true);
     log_->setFont(font);
 }
 
