@@ -199,12 +199,14 @@ int write_workout_tcx(const ExportedWorkout& exported, const std::string& path) 
     const Workout& workout = *exported.workout;
     const TrackLog& track = *exported.track;
     const WorkoutTimeline timeline = workout_timeline(workout, track, exported.time_zone_offset);
-    const bool any_point = std::any_of(track.points().begin(), track.points().end(), timed);
-    if (!timeline.has_start || (workout.lap_count_in_list() == 0 && !any_point))
+    if (!timeline.has_start)
         return kExportNoData;
-
     const std::size_t lap_count = std::max<std::size_t>(workout.lap_count_in_list(), 1);
     const std::vector<LapPoints> points = gather_lap_points(track, timeline, lap_count);
+    const bool any_point = std::any_of(points.begin(), points.end(),
+                                       [](const LapPoints& lap) { return lap.count != 0; });
+    if (workout.lap_count_in_list() == 0 && !any_point)
+        return kExportNoData;
     const std::vector<TcxLap> laps =
         workout.lap_count_in_list() == 0
             ? std::vector<TcxLap>{whole_workout_lap(workout, timeline, points[0])}

@@ -44,7 +44,8 @@ public:
     XmlOutput& element(std::string_view name, std::string_view text);
 
 private:
-    static constexpr std::size_t kChunkSize = 1 << 16;
+    // Larger than the safe writer's own buffer, so full chunks go to the file without a copy.
+    static constexpr std::size_t kChunkSize = 1 << 18;
     void flush();
 
     AtomicFileWriter file_;
