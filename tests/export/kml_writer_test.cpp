@@ -130,6 +130,13 @@ TEST_F(KmlWriterTest, ThinningKeepsTheEndsAndTheMarkedPoints) {
          false,
          3},
         {"the last index is written", {point(kLon, kLat), point(kLon, kLat + close)}, false, 2},
+        // Two short steps make one long one: the distance runs from the last point written,
+        // not from the point before.
+        {"steps measured from the last written point",
+         {point(kLon, kLat), point(kLon, kLat + close), point(kLon, kLat + 2 * close),
+          point(kLon, kLat + 20000)},
+         false,
+         3},
         {"first fixed point is written",
          {not_fixed, point(kLon, kLat + close), point(kLon, kLat + 9000)},
          false,

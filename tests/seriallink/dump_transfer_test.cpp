@@ -186,7 +186,9 @@ TEST(RunMemoryDump, OutcomesWithoutAWindow) {
         options.ports.use_environment = false;
         options.link.settle_time = 0ms;
         options.port_pause = 0ms;
-        options.reply_wait = 40ms;
+        // The answering watch ends the wait as soon as its reply is in, so only the silent
+        // ports pay for a wait long enough for a loaded machine's answer.
+        options.reply_wait = 1s;
         std::string printed;
         const DumpRunResult result = run_memory_dump(
             dir.file("d.ram"), settings, [&](const std::string& text) { printed += text; },

@@ -208,6 +208,8 @@ public:
         std::condition_variable changed;
         std::deque<std::vector<uint8_t>> reports;
         bool interrupted = false;
+        // The receive thread is back in a read: the last report it took is handled.
+        bool reading = false;
     };
 
     void push(std::vector<uint8_t> report) {
@@ -216,11 +218,13 @@ public:
         shared_->changed.notify_all();
     }
 
-    // Waits until the receive thread has taken every report handed in.
-    void wait_taken() {
+    // Waits until every report handed in is taken and handled: the receive thread handles a
+    // report before it reads again.
+    void wait_handled() {
         std::unique_lock lock(shared_->mutex);
-        shared_->changed.wait_for(lock, std::chrono::seconds(2),
-                                  [this] { return shared_->reports.empty(); });
+        shared_->changed.wait_for(lock, std::chrono::seconds(5), [this] {
+            return shared_->reports.empty() && shared_->reading;
+        });
     }
 
     std::unique_ptr<HidConnection> open(uint16_t, uint16_t) override {
@@ -233,6 +237,8 @@ public:
             HidStatus read_report(std::vector<uint8_t>& report,
                                   std::chrono::steady_clock::time_point deadline) override {
                 std::unique_lock lock(shared_->mutex);
+                shared_->reading = true;
+                shared_->changed.notify_all();
                 if (!shared_->changed.wait_until(lock, deadline, [this] {
                         return shared_->interrupted || !shared_->reports.empty();
                     }))
@@ -241,6 +247,7 @@ public:
                     return HidStatus::kCancelled;
                 report = std::move(shared_->reports.front());
                 shared_->reports.pop_front();
+                shared_->reading = false;
                 shared_->changed.notify_all();
                 return HidStatus::kOk;
             }
@@ -297,12 +304,12 @@ TEST_P(SequenceRules, DecideWhichReportIsDispatched) {
         // Only a request waiting for an answer lets one through; none waits for these.
         transport.push(reports[i]);
     }
-    transport.wait_taken();
-    // Taken, and handled a moment later.
-    std::this_thread::sleep_for(20ms);
+    transport.wait_handled();
     ASSERT_TRUE(link.SendRequest(RequestType::kSegmentAddress, kCommandClip, data));
     transport.push(reports.back());
-    EXPECT_EQ(owner.wait_for(kMsgSegmentAddress, 200ms).has_value(), GetParam().last_dispatched);
+    // The answer is posted while it is handled, so once handled it is there or never comes.
+    transport.wait_handled();
+    EXPECT_EQ(owner.wait_for(kMsgSegmentAddress, 0ms).has_value(), GetParam().last_dispatched);
 }
 
 INSTANTIATE_TEST_SUITE_P(

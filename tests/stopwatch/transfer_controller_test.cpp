@@ -108,9 +108,10 @@ TEST(TransferController, ClipTimeOutInTheDirectoryRelaysTheNoticeThenTheFailure)
 }
 
 TEST(TransferController, CancelDuringTheLapsEndsWithoutAnEndMessage) {
-    // 400 lap reads of 2 ms each: the cancel comes in their middle.
+    // The clip leaves its 200th report unanswered, in the middle of the laps: however slowly
+    // this thread runs, the download is still waiting there when the cancel comes.
     std::string scenario = "session 2011-03-01 10:00:00 blocks 1\nlaps 200 0:00:05.00\n";
-    SimulatedClip clip(scenario, {}, 1800ms, 2ms);
+    SimulatedClip clip(scenario, {{clipsim::FaultKind::kSilent, 200}});
     TransferRig rig(clip.transport());
     rig.controller->StartDownload();
     // Wait for the first lap step after the directory scan's 100 steps.
@@ -131,7 +132,7 @@ TEST(TransferController, CancelDuringTheLapsEndsWithoutAnEndMessage) {
     EXPECT_TRUE(rig.results().empty());
     // The thread stopped before it handed over any session: nothing can be filed.
     EXPECT_EQ(session_table().size(), 0u);
-    EXPECT_LT(clip.server().reports_received(), 300);
+    EXPECT_LE(clip.server().reports_received(), 200);
 }
 
 TEST(TransferController, RangeIsTakenAsSixteenBitValues) {

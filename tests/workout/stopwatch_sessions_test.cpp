@@ -22,7 +22,9 @@ StopwatchSession session(uint8_t second, std::vector<uint32_t> laps) {
 TEST(WriteStopwatchSessions, WritesTheStopwatchLayout) {
     LibraryFixture library;
     std::vector<std::string> saved;
-    ASSERT_EQ(write_stopwatch_sessions({session(50, {0x01020345, 0x00000099})}, saved), 0);
+    // BCD digits above 9 in hours, minutes and seconds (12:47:59) tell decoding from copying.
+    ASSERT_EQ(write_stopwatch_sessions({session(50, {0x01020345, 0x00000099, 0x12475923})}, saved),
+              0);
     std::string path = library.workout_folder() + "/2011/02/20110207082550.tkl";
     ASSERT_EQ(saved, std::vector<std::string>{path});
 
@@ -30,16 +32,18 @@ TEST(WriteStopwatchSessions, WritesTheStopwatchLayout) {
     expected.header("<< Watch Track Log File v2.3U");
     const uint8_t invalid[6] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
     expected.shift(std::string_view("PAT\0", 4), invalid, invalid);
-    expected.name_block(144, 128, "1.00", {}).count_block(0, 2);
+    expected.name_block(144, 128, "1.00", {}).count_block(0, 3);
     SessionSummary summary;
     summary.set_start(11, 2, 7, 8, 25, 50);
-    summary.set_lap_count(2);
+    summary.set_lap_count(3);
     LapRecord first;
     first.set_split(1, 2, 3,
                     0x45);  // hours, minutes, seconds decoded from BCD; hundredths kept BCD
     LapRecord second;
     second.set_split(0, 0, 0, 0x99);
-    expected.summary(summary).lap(first).lap(second);
+    LapRecord third;
+    third.set_split(12, 47, 59, 0x23);
+    expected.summary(summary).lap(first).lap(second).lap(third);
     auto actual = read_bytes(path);
     EXPECT_EQ(actual, expected.bytes()) << hex_diff(expected.bytes(), actual);
     EXPECT_EQ(is_lap_marked_file(path), 0);
