@@ -58,12 +58,13 @@ int export_workout(const std::string& workout_path, const std::string& out_path,
     std::string name;
     if (read_track_log(workout_path, &raw, &workout, &shift, &name) != kReadOk)
         return kExportCannotRead;
+    // The browser's cleaned track, made in place: a long track is held once, not four times. It
+    // also puts a time-shifted file's corrected start into the summary, as the browser shows it.
+    const TrackLog track = prepare_display_track(std::move(raw), workout, shift, options.filters);
     if (kind == ExportKind::kLapTable) {
         return write_lap_csv(&workout, out_path) == kLapCsvWritten ? kExportWritten
                                                                    : kExportCannotWrite;
     }
-    // The browser's cleaned track, made in place: a long track is held once, not four times.
-    const TrackLog track = prepare_display_track(std::move(raw), workout, shift, options.filters);
     ExportedWorkout exported;
     exported.workout = &workout;
     exported.track = &track;

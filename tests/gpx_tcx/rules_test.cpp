@@ -9,6 +9,7 @@
 #include "settings/language.h"
 #include "support/temp_dir.h"
 #include "ui/string_ids.h"
+#include "workout/file_writers.h"
 #include "workout/xml_time.h"
 
 namespace kestrun {
@@ -126,6 +127,26 @@ TEST_F(Dispatch, RefusalsAndTheirTexts) {
     // A refused export leaves an existing target alone.
     EXPECT_EQ(export_workout(dir.file("missing.tkl"), existing, options), kExportCannotRead);
     EXPECT_EQ(read_text(existing), "old");
+}
+
+TEST_F(Dispatch, TimeShiftedFileStartsAtItsCorrectedStart) {
+    // A downloaded session whose clock was corrected by 10 s: the lap table and the TCX both
+    // start at the corrected time, as the browser shows it.
+    HeaderShiftBytes shift;
+    shift.present = true;
+    const uint8_t marker[16] = {'P', 'A', 'T', 0, 0, 0, 8, 7, 2, 11, 10, 0, 8, 7, 2, 11};
+    std::copy(std::begin(marker), std::end(marker), shift.bytes);
+    ASSERT_EQ(write_track_log_v23_to(source, stopwatch_workout(), TrackLog{}, "", 0, shift), 0);
+    options.filters.time_zone_offset = 0;
+
+    ASSERT_EQ(export_workout(source, dir.file("w.tcx"), options), kExportWritten);
+    EXPECT_NE(read_text(dir.file("w.tcx")).find("<Id>2011-02-07T08:26:00Z</Id>"),
+              std::string::npos);
+    ASSERT_EQ(export_workout(source, dir.file("w.csv"), options), kExportWritten);
+    std::string utf16;
+    for (char c : std::string("2011/02/07 08:26:00"))
+        utf16 += {c, '\0'};
+    EXPECT_NE(read_text(dir.file("w.csv")).find(utf16), std::string::npos);
 }
 
 }  // namespace
