@@ -203,8 +203,11 @@ int write_workout_tcx(const ExportedWorkout& exported, const std::string& path) 
         return kExportNoData;
     const std::size_t lap_count = std::max<std::size_t>(workout.lap_count_in_list(), 1);
     const std::vector<LapPoints> points = gather_lap_points(track, timeline, lap_count);
-    const bool any_point = std::any_of(points.begin(), points.end(),
-                                       [](const LapPoints& lap) { return lap.count != 0; });
+    std::size_t timed_points = 0;
+    for (const LapPoints& lap : points)
+        timed_points += lap.count;
+    const bool any_point = timed_points != 0;
+    const bool all_timed = timed_points == track.size();
     if (workout.lap_count_in_list() == 0 && !any_point)
         return kExportNoData;
     const std::vector<TcxLap> laps =
@@ -227,7 +230,8 @@ int write_workout_tcx(const ExportedWorkout& exported, const std::string& path) 
             out.raw("    <Track>\n");
             for (std::size_t written = 0; written < points[lap].count; ++next) {
                 const TrackPoint& p = all[next];
-                if (!timed(p))
+                // The cleaned track rarely holds a point without a valid time: look only then.
+                if (!all_timed && !timed(p))
                     continue;
                 if (has_position(p))
                     distance += p.step_distance();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 
 #include "export/kml_text.h"
 
@@ -120,10 +121,17 @@ char* put_degrees(char* at, int32_t value) {
     }
     at = std::to_chars(at, at + 12, v / 10000000).ptr;
     *at++ = '.';
+    // Seven digits, two at a time from a table.
+    static constexpr char kPairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
     auto fraction = static_cast<unsigned>(v % 10000000);
-    for (int i = 6; i >= 0; --i) {
-        at[i] = static_cast<char>('0' + fraction % 10);
-        fraction /= 10;
+    at[6] = static_cast<char>('0' + fraction % 10);
+    fraction /= 10;
+    for (int i = 4; i >= 0; i -= 2) {
+        std::memcpy(at + i, kPairs + 2 * (fraction % 100), 2);
+        fraction /= 100;
     }
     return at + 7;
 }
