@@ -4,7 +4,9 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <fstream>
+#include <sstream>
+
+#include "platform/atomic_file.h"
 
 namespace kestrun {
 
@@ -21,10 +23,16 @@ std::string without_trailing_slash(std::string path) {
     return path;
 }
 
+constexpr std::size_t kMaxUserDirsBytes = 64u << 10;
+
 // One line of user-dirs.dirs: XDG_DOCUMENTS_DIR="$HOME/Documents". Only "$HOME/..." and absolute
 // paths are meaningful there.
 std::string documents_from_user_dirs(const std::string& home) {
-    std::ifstream in(config_home_folder() + "/user-dirs.dirs");
+    // A settings file of a few lines; a bigger one, or one that is no regular file, is not read.
+    std::string text;
+    if (read_whole_file(config_home_folder() + "/user-dirs.dirs", text, kMaxUserDirsBytes) != 0)
+        return {};
+    std::istringstream in(text);
     std::string line;
     const std::string key = "XDG_DOCUMENTS_DIR=";
     while (std::getline(in, line)) {
