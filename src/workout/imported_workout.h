@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "workout/record_io.h"
 #include "workout/workout.h"
+#include "workout/workout_file.h"
 
 // A workout read from a GPX or TCX file, and the builder the two readers fill: points become
 // track points (UTC, as recorded), the file's laps (TCX) or track segments (GPX, two or more)
@@ -49,8 +51,12 @@ struct XmlLapValues {
 
 class ImportedWorkoutBuilder {
 public:
-    static constexpr std::size_t kMaxPoints = 20'000'000;
     static constexpr std::size_t kMaxLaps = 65535;
+    // As many points as a track log the program reads back can hold beside the most laps.
+    static constexpr std::size_t kMaxPoints =
+        (kMaxWorkoutFileBytes - kHeaderSize - kLongNameBlockSize - kCountBlockSize -
+         SessionSummary::kSize - kMaxLaps * LapRecord::kSize) /
+        kPointSlotSize;
 
     // False when the file holds more than a workout file can.
     bool add_point(const XmlPointValues& values);
