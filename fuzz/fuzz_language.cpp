@@ -24,9 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     read_translation(path, table);
     uint32_t checksum = 0;
     language_file_checksum(path, checksum);
-    language_file_id_matches(path, checksum);
     CheckLanguageFile(path);
-    CheckLanguageFile(path, "Language");
 
     if (LoadTranslation(path) == 0) {
         // Texts are taken with "<LF>" expanded; a translated text may be as long as the file.

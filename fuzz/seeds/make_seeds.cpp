@@ -14,7 +14,10 @@
 #include <vector>
 
 #include "clip_device.h"
+#include "export/exported_workout.h"
+#include "export/gpx_writer.h"
 #include "export/kml_template.h"
+#include "export/tcx_writer.h"
 #include "platform/byte_order.h"
 #include "platform/profile.h"
 #include "platform/registry_store.h"
@@ -184,6 +187,52 @@ void workout_seeds(const std::string& work) {
     append(file, name.data(), name.size());
     append_summary_and_laps(file, workout);
     save(target, "lap_file_v10.ss", file);
+}
+
+// GPX and TCX documents as the program exports them, and a few small ones of other writers'
+// habits (GPX 1.0, extensions of another namespace, a TCX without laps).
+void workout_xml_seeds(const std::string& work) {
+    Workout workout;
+    TrackLog track;
+    sample_workout(workout, track);
+    ExportedWorkout exported;
+    exported.workout = &workout;
+    exported.track = &track;
+    exported.name = "Morning <run> & \"more\"";
+    exported.activity = "Running";
+    exported.time_zone_offset = 3600;
+    write_workout_gpx(exported, work + "/export.gpx");
+    save("workout_xml", "exported.gpx", load(work + "/export.gpx"));
+    write_workout_tcx(exported, work + "/export.tcx");
+    save("workout_xml", "exported.tcx", load(work + "/export.tcx"));
+
+    const std::string gpx10 =
+        "<?xml version=\"1.0\"?>\n<gpx version=\"1.0\" xmlns=\"http://www.topografix.com/GPX/1/0\">"
+        "<trk><name>Bahn</name><trkseg><trkpt lat=\"47.37\" lon=\"8.54\"><ele>410.5</ele>"
+        "<time>2011-02-07T07:25:50Z</time><sat>7</sat></trkpt></trkseg><trkseg>"
+        "<trkpt lat=\"47.38\" lon=\"8.55\"><time>2011-02-07T07:26:50.5+01:00</time>"
+        "<extensions><x:TrackPointExtension xmlns:x=\"urn:other\"><x:hr>151</x:hr>"
+        "</x:TrackPointExtension></extensions></trkpt></trkseg></trk></gpx>\n";
+    save("workout_xml", "gpx10_two_segments.gpx", Bytes(gpx10.begin(), gpx10.end()));
+    const std::string tcx =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<TrainingCenterDatabase "
+        "xmlns=\"http://www.garmin.com/xmlschemas/TrainingCenterDatabase/v2\"><Activities>"
+        "<Activity Sport=\"Biking\"><Id>2011-02-07T07:25:50Z</Id><Lap "
+        "StartTime=\"2011-02-07T07:25:50Z\"><TotalTimeSeconds>600.5</TotalTimeSeconds>"
+        "<DistanceMeters>5000</DistanceMeters><Calories>120</Calories>"
+        "<AverageHeartRateBpm><Value>140</Value></AverageHeartRateBpm></Lap></Activity>"
+        "</Activities></TrainingCenterDatabase>\n";
+    save("workout_xml", "tcx_lap_without_track.tcx", Bytes(tcx.begin(), tcx.end()));
+}
+
+void packet_command_seeds() {
+    const char* commands[] = {"64", "03 01", "03 02 40 06 28", "  64\t03\r\n0a",
+                              "zz", "FF 1",  "0x1F",           "-5"};
+    int i = 0;
+    for (const char* command : commands) {
+        const std::string text = command;
+        save("packet_command", "command_" + std::to_string(i++), Bytes(text.begin(), text.end()));
+    }
 }
 
 void settings_seeds(const std::string& work) {
@@ -372,6 +421,8 @@ int main(int argc, char** argv) {
     memory_seeds(source);
     hid_seeds(source);
     serial_seeds();
+    workout_xml_seeds(work);
+    packet_command_seeds();
     std::error_code ignored;
     fs::remove_all(work, ignored);
     return 0;
