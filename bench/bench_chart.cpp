@@ -101,16 +101,6 @@ bool load(LoadedWorkout& loaded) {
     return load_workout_file(gps_file().path, TrackFilterSettings{}, loaded) == kLoadOk;
 }
 
-std::size_t reset_peak() {
-    ::malloc_trim(0);
-    bench::reset_peak_resident();
-    return bench::peak_resident_bytes();
-}
-
-double seconds_since(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
 void BM_LoadWithoutChart(benchmark::State& state) {
     for (auto _ : state) {
         LoadedWorkout loaded;
@@ -123,6 +113,16 @@ void BM_LoadWithoutChart(benchmark::State& state) {
 BENCHMARK(BM_LoadWithoutChart)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 #ifdef KESTRUN_BENCH_QT_CHARTS
+
+std::size_t reset_peak() {
+    ::malloc_trim(0);
+    bench::reset_peak_resident();
+    return bench::peak_resident_bytes();
+}
+
+double seconds_since(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
 
 // The chart as the page shows it: data made from the display track, then painted.
 void show_chart(const LoadedWorkout& loaded, QImage& image) {

@@ -27,7 +27,7 @@ QString text(int id) {
 
 }  // namespace
 
-ChartView::ChartView(Prompter& prompter, QWidget* parent) : QWidget(parent), prompter_(prompter) {
+ChartView::ChartView(Prompter* prompter, QWidget* parent) : QWidget(parent), prompter_(prompter) {
     setObjectName("chartView");
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
@@ -266,7 +266,7 @@ void ChartView::report_not_saved(const std::string& path) {
     prompt.caption = GetText(kStrMessage);
     prompt.text = format_text(GetText(kStrChartNotSaved).c_str(), path.c_str());
     prompt.icon = PromptIcon::Warning;
-    prompter_.message(prompt);
+    prompter_->message(prompt);
 }
 
 int ChartView::export_png() {
@@ -275,7 +275,7 @@ int ChartView::export_png() {
     prompt.file_name = "chart.png";
     prompt.filters = {GetText(kStrChartPngFilter)};
     prompt.default_suffix = "png";
-    std::string path = prompter_.save_file(prompt);
+    std::string path = prompter_ ? prompter_->save_file(prompt) : std::string();
     if (path.empty())
         return -1;
     QImage image = render_image(export_size());
@@ -293,7 +293,7 @@ int ChartView::export_svg() {
     prompt.file_name = "chart.svg";
     prompt.filters = {GetText(kStrChartSvgFilter)};
     prompt.default_suffix = "svg";
-    std::string path = prompter_.save_file(prompt);
+    std::string path = prompter_ ? prompter_->save_file(prompt) : std::string();
     if (path.empty())
         return -1;
     if (write_file_atomically(path, render_svg(export_size())) != 0) {

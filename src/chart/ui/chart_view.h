@@ -24,7 +24,8 @@ class ChartView : public QWidget {
     Q_OBJECT
 
 public:
-    explicit ChartView(Prompter& prompter, QWidget* parent = nullptr);
+    // Without a prompter the chart cannot be exported.
+    explicit ChartView(Prompter* prompter, QWidget* parent = nullptr);
 
     // The workout to show; both stay owned by the caller, who calls this again (or with nulls)
     // before either changes or goes away. A track with points gives the track chart.
@@ -74,7 +75,7 @@ private:
     QSize export_size() const;
     void report_not_saved(const std::string& path);
 
-    Prompter& prompter_;
+    Prompter* prompter_;
     const Workout* workout_ = nullptr;
     const TrackLog* track_ = nullptr;
     ChartOptions options_;

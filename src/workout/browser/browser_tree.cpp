@@ -7,6 +7,7 @@
 #include <QTextCharFormat>
 #include <QTreeWidget>
 
+#include "chart/ui/chart_view.h"
 #include "export/google_earth_export.h"
 #include "export/kml_user.h"
 #include "platform/text_format.h"
@@ -182,6 +183,7 @@ void WorkoutBrowser::compute_day_marks() {
 void WorkoutBrowser::clear_lists() {
     summary_list_->setRowCount(0);
     lap_list_->setRowCount(0);
+    chart_->clear();
 }
 
 void WorkoutBrowser::fill_summary(const Workout* workout) {
@@ -211,6 +213,7 @@ void WorkoutBrowser::fill_lists(const Workout* workout) {
     }
     size_columns(lap_list_);
     lap_list_->setUpdatesEnabled(true);
+    chart_->set_workout(workout, workout ? &loaded_.tracks.display : nullptr);
 }
 
 void WorkoutBrowser::show_unreadable(const std::string& path) {

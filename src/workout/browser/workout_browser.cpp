@@ -8,10 +8,12 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTextCharFormat>
 #include <QTreeWidget>
 
+#include "chart/ui/chart_view.h"
 #include "platform/timer_host.h"
 #include "settings/current_settings.h"
 #include "settings/language.h"
@@ -184,9 +186,16 @@ void WorkoutBrowser::create_controls() {
 }
 
 QWidget* WorkoutBrowser::create_lap_list() {
-    lap_list_ = new_report_list(this, "lapList");
+    // The lap list shares its place with the chart; the chart is made when its tab is shown.
+    lap_tabs_ = new QTabWidget(this);
+    lap_tabs_->setObjectName(QStringLiteral("lapTabs"));
+    lap_tabs_->setDocumentMode(true);
+    lap_list_ = new_report_list(lap_tabs_, "lapList");
     lap_list_->setColumnCount(3);
-    return lap_list_;
+    chart_ = new ChartView(services_.prompter, lap_tabs_);
+    lap_tabs_->addTab(lap_list_, QString());
+    lap_tabs_->addTab(chart_, QString());
+    return lap_tabs_;
 }
 
 void WorkoutBrowser::apply_colours() {
@@ -312,6 +321,10 @@ void WorkoutBrowser::refresh_language() {
     remark_->setAccessibleName(qt_text(kStrRemark));
     summary_list_->setAccessibleName(qt_text(kStrLapSummary));
     lap_list_->setAccessibleName(qt_text(kStrLaps));
+    lap_tabs_->setTabText(0, qt_text(kStrChartLapsTab));
+    lap_tabs_->setTabText(1, qt_text(kStrChartTab));
+    chart_->reload_options();
+    chart_->refresh_language();
     ram_button_->setAccessibleName(qt_text(kStrMemoryDump));
     ram_button_->setToolTip(qt_text(kStrMemoryDump));
     place_controls();

@@ -12,11 +12,14 @@ class QDate;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QTabWidget;
 class QTableWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
 
 namespace kestrun {
+
+class ChartView;
 
 // Timers of the page.
 constexpr int kDayMarksTimer = 1003;
@@ -71,6 +74,9 @@ public:
     QLineEdit* remark() const { return remark_; }
     QTableWidget* summary_list() const { return summary_list_; }
     QTableWidget* lap_list() const { return lap_list_; }
+    // The tabs "Laps" and "Chart" in the lap list's place, and the chart.
+    QTabWidget* lap_tabs() const { return lap_tabs_; }
+    ChartView* chart() const { return chart_; }
 
 signals:
     // The "ram" button: the main window runs its memory-dump command.
@@ -127,6 +133,8 @@ private:
     QTableWidget* summary_list_ = nullptr;
     QTableWidget* lap_list_ = nullptr;
     QWidget* lap_area_ = nullptr;
+    QTabWidget* lap_tabs_ = nullptr;
+    ChartView* chart_ = nullptr;
     QPushButton* ram_button_ = nullptr;
     QPushButton* debug_buttons_[4] = {};
 

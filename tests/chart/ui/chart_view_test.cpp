@@ -46,7 +46,7 @@ protected:
         UseBuiltInEnglish();
         set_current_user_profile(UserProfile{});
         set_current_unit_system(UnitSystem{});
-        view_ = std::make_unique<ChartView>(prompter_);
+        view_ = std::make_unique<ChartView>(&prompter_);
         view_->resize(640, 360);
     }
     void TearDown() override {
@@ -153,7 +153,7 @@ TEST_F(ChartViewTest, MenuChoicesGoToTheSettingsAndSurviveARestart) {
     EXPECT_EQ(again.legend, (std::vector<uint32_t>{1, 3}));
     EXPECT_EQ(again.graph_type, (std::array<uint32_t, 3>{0, 1, 0}));
     set_current_user_profile(again);
-    ChartView restarted(prompter_);
+    ChartView restarted(&prompter_);
     EXPECT_TRUE(restarted.options().shows(ChartSeries::Altitude));
     EXPECT_EQ(restarted.options().x_axis, ChartXAxis::Time);
 
