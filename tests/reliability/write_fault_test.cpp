@@ -265,6 +265,28 @@ std::string fill_up(const std::string& path) {
     return "";
 }
 
+bool write_text(const char* path, const std::string& text) {
+    int fd = ::open(path, O_WRONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    bool ok = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    ::close(fd);
+    return ok;
+}
+
+// A mount namespace of this child's own, where it may mount a small file system: as root
+// directly, otherwise inside a user namespace where the user is root of its own files.
+bool enter_private_mount_namespace() {
+    if (::unshare(CLONE_NEWNS) == 0)
+        return true;
+    const std::string uid = std::to_string(::getuid());
+    const std::string gid = std::to_string(::getgid());
+    return ::unshare(CLONE_NEWUSER | CLONE_NEWNS) == 0 &&
+           write_text("/proc/self/setgroups", "deny") &&
+           write_text("/proc/self/uid_map", "0 " + uid + " 1") &&
+           write_text("/proc/self/gid_map", "0 " + gid + " 1");
+}
+
 TEST(WriteFaults, EveryWriterSurvivesAFullFileSystem) {
     for (const WriterCase& c : writer_cases()) {
         SCOPED_TRACE(c.name);
@@ -274,7 +296,7 @@ TEST(WriteFaults, EveryWriterSurvivesAFullFileSystem) {
         testing::ChildReport report = testing::run_in_child([&]() -> std::string {
             prepare_child();
             // A private mount namespace: the small file system is seen by this child only.
-            if (::unshare(CLONE_NEWNS) != 0 ||
+            if (!enter_private_mount_namespace() ||
                 ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
                 ::mount("tmpfs", mount_point.c_str(), "tmpfs", 0, "size=4m") != 0)
                 return "SKIP: no small file system can be mounted here";
