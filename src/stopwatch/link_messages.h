@@ -19,7 +19,10 @@ constexpr int kMsgLogLine = 4060;           // text: one line for the transfer l
 // bytes + wparam address; or lparam 1: the end, wparam 0 when every piece was read, else the
 // address of the failed piece and its error code (see full_read.h).
 constexpr int kMsgFullReadPiece = 4061;
-constexpr int kMsgTransferAborted = 3142;   // to the owner window on Cancel
+constexpr int kMsgTransferAborted = 3142;  // to the owner window on Cancel
+// The transfer window's own: the connect and handshake of a download, run off the window's thread,
+// have ended. wparam 1 connected, 0 not found; lparam the start it belongs to.
+constexpr int kMsgDownloadLinkReady = 4062;
 
 // wparam of kMsgTransferNotice.
 constexpr int kNoticeNoStopwatch = 1;

@@ -36,6 +36,7 @@ TransferController::TransferController(TransferView& view, MessageSink& result_w
       options_(std::move(options)) {}
 
 TransferController::~TransferController() {
+    join_starter();
     conversation_.reset();
     link_.reset();
 }
@@ -95,7 +96,13 @@ std::unique_ptr<StopwatchLink> TransferController::make_link() {
     return std::make_unique<StopwatchLink>(inbox_, timers_, transport_, options_.link_timing);
 }
 
+void TransferController::join_starter() {
+    if (starter_.joinable())
+        starter_.join();
+}
+
 void TransferController::replace_link() {
+    join_starter();
     // Destroying a connected link switches packet logging off; a new link keeps the user's choice.
     const bool logging = packet_log().logging();
     link_.reset();
@@ -115,19 +122,47 @@ void TransferController::StartDownload() {
     ShowAndDisableOwner();
 
     replace_link();
-    if (!link_->Connect()) {
+    ++start_number_;
+    if (options_.start_off_thread) {
+        StopwatchLink* link = link_.get();
+        starter_ = std::thread([this, link, number = start_number_] {
+            const bool connected = link->Connect();
+            if (connected) {
+                link->Handshake();
+                std::this_thread::sleep_for(options_.pause_before_download);
+            }
+            inbox_.post(make_message(kMsgDownloadLinkReady, connected ? 1 : 0, number));
+        });
+        return;
+    }
+    const bool connected = link_->Connect();
+    if (connected) {
+        link_->Handshake();
+        std::this_thread::sleep_for(options_.pause_before_download);
+    }
+    link_ready(connected);
+}
+
+void TransferController::link_ready(bool connected) {
+    if (!connected) {
         result_window_.post(make_message(kMsgTransferNotice, kNoticeNoStopwatch, 0));
         Finish();
         return;
     }
     set_progress_range(0, 100);
     set_progress_position(0);
-    link_->Handshake();
-    std::this_thread::sleep_for(options_.pause_before_download);
     link_->StartDownload();
 }
 
 void TransferController::handle(const Message& message) {
+    if (message.id == kMsgDownloadLinkReady) {
+        // Only the start of the download still running counts; Cancel or a new start made it old.
+        if (message.lparam != start_number_ || !link_)
+            return;
+        join_starter();
+        link_ready(message.wparam == 1);
+        return;
+    }
     if (!is_download_message(message.id)) {
         if (conversation_)
             conversation_->handle(message);
@@ -167,6 +202,8 @@ void TransferController::handle(const Message& message) {
 }
 
 void TransferController::Cancel() {
+    join_starter();
+    ++start_number_;
     link_.reset();
     if (owner_)
         owner_->post(make_message(kMsgTransferAborted));
@@ -174,6 +211,7 @@ void TransferController::Cancel() {
 }
 
 void TransferController::Finish() {
+    join_starter();
     link_.reset();
     if (conversation_)
         conversation_->on_finish();
@@ -204,6 +242,7 @@ void TransferController::write_log_file() const {
 }
 
 int TransferController::EnsureLink() {
+    join_starter();
     if (!link_)
         replace_link();
     else
@@ -216,10 +255,12 @@ int TransferController::EnsureLink() {
 }
 
 void TransferController::DestroyLink() {
+    join_starter();
     link_.reset();
 }
 
 void TransferController::SetLink(std::unique_ptr<StopwatchLink> link) {
+    join_starter();
     link_.reset();
     link_ = std::move(link);
 }

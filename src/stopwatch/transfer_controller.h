@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "platform/hid_transport.h"
 #include "platform/message.h"
@@ -75,6 +76,9 @@ struct TransferOptions {
     std::function<std::string()> data_path;
     // Where AppendLog's diagnostic copy goes; the stopwatch diagnostics (DebugPrint) when empty.
     std::function<void(const std::string&)> debug_print;
+    // Connect, handshake and the pause before the download run on a thread of their own, so a
+    // window's event loop keeps running; the end comes back as kMsgDownloadLinkReady.
+    bool start_off_thread = false;
 };
 
 class TransferController {
@@ -135,6 +139,9 @@ public:
 
 private:
     std::unique_ptr<StopwatchLink> make_link();
+    // Waits for an off-thread start to end; the link may be used or destroyed afterwards.
+    void join_starter();
+    void link_ready(bool connected);
     void replace_link();
     void step_progress();
     void write_log_file() const;
@@ -147,6 +154,8 @@ private:
     TransferOptions options_;
     TransferOwner* owner_ = nullptr;
     std::unique_ptr<StopwatchLink> link_;
+    std::thread starter_;
+    int64_t start_number_ = 0;  // of the current download; a late ready message of another is old
     std::unique_ptr<TransferConversation> conversation_;
     std::string log_text_;
     int progress_low_ = 0;

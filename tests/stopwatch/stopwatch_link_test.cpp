@@ -189,7 +189,13 @@ TEST_F(LinkFixture, PacketLoggingCopiesReportsToThePacketDialogAndEndsWithTheLin
         EXPECT_EQ(*sent->bytes(),
                   (std::vector<uint8_t>{0x00, 0x05, 0x03, 0x02, 0x0C, 0x00, 0x04, 0x1A}));
         EXPECT_EQ(sent->lparam, 8);
-        const auto received = dialog.wait_for(kMsgPacketReceived, 1s);
+        // The answer's copy may come before the request's: the receive thread posts it.
+        std::optional<Message> received;
+        for (const Message& m : dialog.skipped())
+            if (m.id == kMsgPacketReceived)
+                received = m;
+        if (!received)
+            received = dialog.wait_for(kMsgPacketReceived, 1s);
         ASSERT_TRUE(received.has_value());
         EXPECT_EQ(received->wparam, 1);
         EXPECT_EQ(received->bytes()->size(), 8u);
@@ -222,9 +228,8 @@ public:
     // report before it reads again.
     void wait_handled() {
         std::unique_lock lock(shared_->mutex);
-        shared_->changed.wait_for(lock, std::chrono::seconds(5), [this] {
-            return shared_->reports.empty() && shared_->reading;
-        });
+        shared_->changed.wait_for(lock, std::chrono::seconds(5),
+                                  [this] { return shared_->reports.empty() && shared_->reading; });
     }
 
     std::unique_ptr<HidConnection> open(uint16_t, uint16_t) override {

@@ -205,3 +205,39 @@ TEST(TransferController, ConversationIsEndedByFinishAndReleaseAndGetsOtherMessag
 
 }  // namespace
 }  // namespace kestrun
+
+namespace kestrun {
+namespace {
+
+// A window starts the download off its thread: StartDownload returns at once, the ready message
+// goes through the window's queue, and a Cancel before it makes the message an old one.
+TEST(TransferControllerOffThread, StartsThroughTheQueueAndCancelMakesTheStartOld) {
+    SimulatedClip clip(kTwoSessions);
+    TransferOptions options;
+    options.start_off_thread = true;
+    {
+        TransferRig rig(clip.transport(), options);
+        rig.controller->StartDownload();
+        rig.pump();
+        const auto results = rig.results();
+        ASSERT_EQ(ids_of(results), std::vector<int>{kMsgDownloadEnded});
+        EXPECT_EQ(results[0].wparam, 1);
+    }
+    {
+        TransferRig rig(clip.transport(), options);
+        rig.controller->StartDownload();
+        rig.controller->Cancel();
+        const auto ready = rig.inbox.wait_for(kMsgDownloadLinkReady, 5s);
+        ASSERT_TRUE(ready.has_value());
+        rig.controller->handle(*ready);
+        for (const Message& m : rig.inbox.drain())
+            rig.controller->handle(m);
+        EXPECT_EQ(rig.controller->link(), nullptr);
+        EXPECT_EQ(ids_of(rig.owner.posted), std::vector<int>{kMsgTransferAborted});
+        EXPECT_TRUE(rig.results().empty());
+        EXPECT_TRUE(rig.owner.enabled);
+    }
+}
+
+}  // namespace
+}  // namespace kestrun

@@ -71,6 +71,8 @@ TransferDialog::TransferDialog(QWidget* parent, MessageSink& result_window, HidT
 
     connect(cancel_, &QPushButton::clicked, this, [this] { controller_->Cancel(); });
 
+    // The connect, the handshake and their waits must not freeze the window.
+    options.start_off_thread = true;
     controller_ = std::make_unique<TransferController>(*this, result_window, inbox_, timers_,
                                                        transport, std::move(options));
     apply_language();
