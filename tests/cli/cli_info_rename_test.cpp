@@ -122,6 +122,10 @@ TEST_F(Cli, MissingOrSpecialInputsAndOutputsAreRefusedAlike) {
          "The output file is the workout file itself; nothing was written\n"},
         {{"kml", workout, workout},
          "The output file is the workout file itself; nothing was written\n"},
+        {{"export", workout, workout},
+         "The output file is the workout file itself; nothing was written\n"},
+        {{"export", workout, home.file("pipe.csv")},
+         "'" + home.file("pipe.csv") + "' is not a regular file; nothing was read or written\n"},
     };
     for (const auto& c : cases) {
         auto outcome = cli(c.args);

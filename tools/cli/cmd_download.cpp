@@ -144,7 +144,7 @@ int cmd_download(CliContext& context) {
         const DownloadEnd end =
             end_stopwatch_download([](const std::string& line) { AppendLogLine(line); });
         for (const std::string& path : end.saved_paths)
-            std::fprintf(context.out, "%s\n", path.c_str());
+            std::fprintf(context.out, "%s\n", escape_controls(path).c_str());
         if (!end.all_saved)
             return fail(context, end.message);
         std::fprintf(context.out, "%s\n", end.message.c_str());

@@ -10,6 +10,9 @@
 namespace kestrun::cli {
 
 int cmd_export(CliContext& context) {
+    if (check_input_file(context, context.args[0]) != 0 ||
+        check_output_file(context, context.args[0], context.args[1]) != 0)
+        return 1;
     WorkoutExportOptions options;
     options.filters = {read_skip_not_fixed(), current_unit_system().time_zone_offset};
     options.activity = library_state().paths().current_activity;
