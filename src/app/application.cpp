@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QSessionManager>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -106,6 +107,17 @@ void watch_end_signals(MainWindow& window, QObject* owner) {
         sigaction(signal_number, &action, nullptr);
 }
 
+// For the start-up benchmark: with KESTRUN_EXIT_AT_FIRST_PAINT set, the process ends as soon as
+// the main window has painted once, without the exit sequence.
+class FirstPaintExit : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            QTimer::singleShot(0, [] { _exit(0); });
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 void bring_forward(QWidget* window) {
     QWidget* popup = QApplication::activeModalWidget();
     QWidget* target = popup ? popup : window;
@@ -148,6 +160,9 @@ int run_kestrun(int argc, char** argv) {
         return 0;
     instance.listen([&window] { bring_forward(&window); });
     watch_end_signals(window, &application);
+    FirstPaintExit first_paint_exit;
+    if (qEnvironmentVariableIsSet("KESTRUN_EXIT_AT_FIRST_PAINT"))
+        window.installEventFilter(&first_paint_exit);
     if (window.started_hidden())
         window.hide();
     else

@@ -1,5 +1,7 @@
 #include "app/single_instance.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 #include <QCryptographicHash>
 #include <QDir>
@@ -35,6 +37,8 @@ SingleInstance::SingleInstance(QObject* parent) : QObject(parent) {}
 
 SingleInstance::~SingleInstance() {
     server_.close();
+    if (lock_fd_ >= 0)
+        close(lock_fd_);
 }
 
 QString SingleInstance::lock_file_path() {
@@ -47,10 +51,14 @@ QString SingleInstance::server_name() {
 }
 
 bool SingleInstance::acquire() {
-    lock_ = std::make_unique<QLockFile>(lock_file_path());
-    // A lock left by a crashed process is taken over: QLockFile checks whether its owner lives.
-    lock_->setStaleLockTime(0);
-    return lock_->tryLock(0);
+    if (lock_fd_ < 0) {
+        lock_fd_ =
+            open(lock_file_path().toLocal8Bit().constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    }
+    // A lock file that cannot be made leaves nothing to share: this start runs on its own.
+    if (lock_fd_ < 0)
+        return true;
+    return flock(lock_fd_, LOCK_EX | LOCK_NB) == 0;
 }
 
 bool SingleInstance::ask_first_to_come_forward() {

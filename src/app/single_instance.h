@@ -1,16 +1,15 @@
 #pragma once
 
 #include <QLocalServer>
-#include <QLockFile>
 #include <QObject>
 #include <functional>
-#include <memory>
 
 namespace kestrun {
 
-// One running Kestrun per user and program folder: a lock file stands in for the named mutex
-// "Kestrun_INSTANCE", and a local server named after the window class "WATCH_30591" lets a
-// second start ask the first to come forward.
+// One running Kestrun per user and program folder: an advisory lock on a file stands in for the
+// named mutex "Kestrun_INSTANCE" (the system drops it when the process ends, however it ends, and
+// taking it writes nothing to disk), and a local server named after the window class
+// "WATCH_30591" lets a second start ask the first to come forward.
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
@@ -28,7 +27,7 @@ public:
     static QString server_name();
 
 private:
-    std::unique_ptr<QLockFile> lock_;
+    int lock_fd_ = -1;
     QLocalServer server_;
     std::function<void()> come_forward_;
 };
