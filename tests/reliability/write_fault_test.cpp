@@ -22,6 +22,7 @@
 #include "child_process.h"
 #include "export/kml_writer.h"
 #include "export/lap_export.h"
+#include "export/workout_export.h"
 #include "platform/atomic_file.h"
 #include "platform/profile.h"
 #include "platform/registry_store.h"
@@ -97,6 +98,16 @@ Workout workout_of(int laps) {
     return workout;
 }
 
+// File > Export of a small workout (version 0), then of a large one over it (version 1).
+bool export_as(const std::string& folder, int version, const char* out_name) {
+    if (version == 0) {
+        write_track_log_v23_to(folder + "/small.tkl", workout_of(2), track_of(6), "s", 1.0);
+        write_track_log_v23_to(folder + "/large.tkl", workout_of(40), track_of(700), "l", 1.0);
+    }
+    return export_workout(folder + (version ? "/large.tkl" : "/small.tkl"), folder + "/" + out_name,
+                          WorkoutExportOptions{}) == kExportWritten;
+}
+
 // Version 0 makes the old state (and whatever the new write needs); version 1 is the new write,
 // larger than the old file. True when the writer reports success.
 struct WriterCase {
@@ -150,6 +161,8 @@ const std::vector<WriterCase>& writer_cases() {
              return copy_file_safely(f + (v ? "/large.tkl" : "/small.tkl"), f + "/copy.tkl",
                                      true) == kCopyOk;
          }},
+        {"GPX export", [](const std::string& f, int v) { return export_as(f, v, "w.gpx"); }},
+        {"TCX export", [](const std::string& f, int v) { return export_as(f, v, "w.tcx"); }},
         {"lap table",
          [](const std::string& f, int v) {
              Workout workout = workout_of(v ? 90 : 2);
