@@ -45,6 +45,9 @@ int export_workout(const std::string& workout_path, const std::string& out_path,
     // A lap table or a track written over its own source would destroy the workout.
     if (is_same_file(workout_path, out_path))
         return kExportOntoItself;
+    std::string resolved;
+    if (resolve_write_target(out_path, resolved) == WriteTarget::kNotRegular)
+        return kExportNotRegular;
     if (file_extension(workout_path) != "tkl")
         return kExportNotTrackLog;
     if (kind == ExportKind::kCopy) {
@@ -87,6 +90,8 @@ int export_result_text_id(int result) {
             return kStrExportCannotRead;
         case kExportOntoItself:
             return kStrOutputIsInput;
+        case kExportNotRegular:
+            return kStrTargetNotRegular;
         case kExportNoData:
             return kStrNoGpsData;
         default:

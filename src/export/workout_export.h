@@ -16,6 +16,7 @@ constexpr int kExportNotTrackLog = -4;   // only track logs (".tkl") are exporte
 constexpr int kExportCannotRead = -5;    // the track log could not be read
 constexpr int kExportNoData = -6;        // nothing to write: no points and no laps
 constexpr int kExportOntoItself = -7;    // the target is the workout file itself: nothing written
+constexpr int kExportNotRegular = -8;    // the target is a folder, a pipe or a device: refused
 
 // What the export takes from the current user: the track filter and the time zone that turns
 // the summary's local times into UTC, and the activity the workout is filed under (the TCX

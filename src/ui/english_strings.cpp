@@ -262,6 +262,7 @@ constexpr StringEntry kEnglish[] = {
     {kStrCannotReadWorkout, "Cannot read the workout file '%s'"},
     {kStrCannotWriteWorkout, "Cannot write the workout file '%s'"},
     {kStrNotWorkoutFile, "Not a workout file: '%s'"},
+    {kStrTargetNotRegular, "The chosen file is not a regular file; nothing was written"},
 };
 
 // Lookups bisect the table, so an entry added out of order is a build error.

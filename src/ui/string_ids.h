@@ -249,5 +249,6 @@ constexpr int kStrOutputIsInput = 30503;
 constexpr int kStrCannotReadWorkout = 30504;
 constexpr int kStrCannotWriteWorkout = 30505;
 constexpr int kStrNotWorkoutFile = 30506;
+constexpr int kStrTargetNotRegular = 30507;
 
 }  // namespace kestrun

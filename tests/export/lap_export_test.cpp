@@ -2,6 +2,7 @@
 #include "export/workout_export.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "support/temp_dir.h"
@@ -137,6 +138,10 @@ TEST_F(LapExportTest, ExportDispatcherNeverWritesOntoItsSource) {
         EXPECT_EQ(export_result_text_id(result), 30503);
         EXPECT_EQ(read_bytes(source), (std::vector<uint8_t>{1, 2, 3}));
     }
+    ASSERT_EQ(::mkfifo(dir_.file("pipe.csv").c_str(), 0644), 0);
+    const int result = export_workout(source, dir_.file("pipe.csv"), WorkoutExportOptions{});
+    EXPECT_EQ(result, kExportNotRegular);
+    EXPECT_EQ(export_result_text_id(result), 30507);
 }
 
 }  // namespace
