@@ -89,15 +89,14 @@ TEST_F(RealReaders, GpsbabelReadsTheTcxPointsLapsAndTimes) {
     EXPECT_NE(text.find("<time>2011-02-07T07:25:52Z</time>"), std::string::npos);
 }
 
-TEST_F(RealReaders, GpsbabelReadsAStopwatchSessionsLaps) {
+TEST_F(RealReaders, GpsbabelReadsAStopwatchSessionsActivity) {
     const std::string gpsbabel = program_path("gpsbabel");
     if (gpsbabel.empty())
         GTEST_SKIP() << "gpsbabel is not installed";
     write_workout_file(source, stopwatch_workout(), TrackLog{});
-    auto outcome = testing::run_program(
-        {gpsbabel, "-i", "gtrnctr", "-f", exported("w.tcx"), "-o", "gpx", "-F", dir.file("o.gpx")},
-        {}, dir.path());
-    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    // Laps without points give GPSBabel no lap waypoints; the activity is there, named by its Id.
+    const std::string text = through_gpsbabel(gpsbabel, "gtrnctr", exported("w.tcx"));
+    EXPECT_NE(text.find("<name>2011-02-07T07:25:50Z</name>"), std::string::npos) << text;
 }
 
 TEST_F(RealReaders, OgrinfoReadsTheGpxPointsWithTheirTimes) {
