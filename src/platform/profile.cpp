@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "platform/atomic_file.h"
+#include "platform/regular_file.h"
 #include "platform/text_encoding.h"
 
 namespace kestrun {
@@ -110,12 +111,13 @@ bool is_profile_text(std::string_view text) {
 
 constexpr int kProfileDamaged = -2;
 
-// -1 when the file cannot be read, kProfileDamaged when it is not a profile text; a missing
-// file is not an error for writers (they start empty).
+// -1 when the file cannot be read (missing, no permission, a folder, a pipe, a device),
+// kProfileDamaged when it is a regular file but no profile text (larger than any settings file,
+// not text); a missing file is not an error for writers (they start empty).
 int load_profile(const std::string& path, ProfileText& profile) {
     std::string bytes;
     if (read_whole_file(path, bytes, kMaxProfileBytes) != 0)
-        return -1;
+        return check_regular_file(path, kMaxProfileBytes) == kOpenTooLarge ? kProfileDamaged : -1;
     std::string text;
     profile.empty_file = bytes.empty();
     if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF &&

@@ -64,9 +64,10 @@ int write_profile_section(const std::string& path, std::string_view section,
 // Removes one key; 0 removed or already absent, -1 the file could not be written.
 int delete_profile_key(const std::string& path, std::string_view section, std::string_view key);
 
-// True when the file exists but is no profile text: control characters other than tabs and line
-// ends, or a UTF-16 file cut in the middle of a character. Such a file reads as missing and is
-// never written into.
+// True when the file is a regular file but no profile text: larger than any settings file (16 MB),
+// control characters other than tabs and line ends, or a UTF-16 file cut in the middle of a
+// character. Such a file reads as missing and is never written into; so is anything at the path
+// that is not a regular file.
 bool profile_file_is_damaged(const std::string& path);
 
 // Replaces the file by an empty UTF-16LE profile: the two bytes FF FE.

@@ -1,6 +1,8 @@
 #include "platform/profile.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -176,6 +178,12 @@ TEST(Profile, DamagedFileReadsAsMissingAndIsNeverWrittenInto) {
     }
     TempDir dir;
     EXPECT_FALSE(profile_file_is_damaged(dir.file("missing.ini")));
+    ASSERT_EQ(::mkfifo(dir.file("pipe.ini").c_str(), 0644), 0);
+    EXPECT_FALSE(profile_file_is_damaged(dir.file("pipe.ini")));
+    write_bytes(dir.file("huge.ini"), bytes_of("[S]\r\n"));
+    ASSERT_EQ(::truncate(dir.file("huge.ini").c_str(), (16 << 20) + 1), 0);
+    EXPECT_TRUE(profile_file_is_damaged(dir.file("huge.ini")));
+    EXPECT_EQ(write_profile_string(dir.file("pipe.ini"), "S", "K", "V"), -1);
     write_bytes(dir.file("tabs.ini"), bytes_of("[S]\r\nK=\ta\tb\r\n"));
     EXPECT_FALSE(profile_file_is_damaged(dir.file("tabs.ini")));
 }
