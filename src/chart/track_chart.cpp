@@ -169,17 +169,30 @@ TrackChartData track_chart_data(const TrackLog& track, const Workout* workout,
                                100.0);
     }
 
-    // The end of the axis first, so that every point knows its column on the way through.
+    // The end of the axis first, so that every point knows its column on the way through: the
+    // whole distance, or the time of the last point with a date-time (should the clock have run
+    // back before it, the points past it share the last column).
     const std::vector<TrackPoint>& points = track.points();
     const double kilometres = 0.0001 * distance_factor(units);
     uint64_t tenths_of_metres = 0;
-    ElapsedClock end_clock;
-    for (const TrackPoint& point : points) {
+    for (const TrackPoint& point : points)
         tenths_of_metres += point.step_distance();
-        data.total_seconds = end_clock.elapsed(point);
-    }
     data.total_distance = static_cast<double>(tenths_of_metres) * kilometres;
-    data.x_max = options.x_axis == ChartXAxis::Time ? data.total_seconds : data.total_distance;
+    double time_end = 0;
+    {
+        ElapsedClock end_clock;
+        std::size_t first = 0;
+        while (first < points.size() && !has_valid_datetime(points[first]))
+            ++first;
+        std::size_t last = points.size();
+        while (last > first + 1 && !has_valid_datetime(points[last - 1]))
+            --last;
+        if (first < points.size()) {
+            end_clock.elapsed(points[first]);
+            time_end = end_clock.elapsed(points[last - 1]);
+        }
+    }
+    data.x_max = options.x_axis == ChartXAxis::Time ? time_end : data.total_distance;
 
     std::size_t half_width = options.smoothing ? kSmoothingHalfWidth : 0;
     EnvelopeBuilder scale(columns, 0.0, data.x_max);  // only to place each x in its column
@@ -210,6 +223,7 @@ TrackChartData track_chart_data(const TrackLog& track, const Workout* workout,
         altitude.push(column,
                       positioned ? static_cast<float>(point.altitude() * height) : kNoValue);
     }
+    data.total_seconds = clock.elapsed(points.back());
     // Boundaries at the very start or end show nothing.
     std::erase_if(data.lap_boundaries, [&](double b) { return b <= 0 || b >= data.x_max; });
     data.speed = std::move(speed).finish();

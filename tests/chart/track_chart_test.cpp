@@ -104,8 +104,10 @@ TEST(TrackChart, ElapsedTimeAndDistanceAxes) {
         track.add(p);
 
     TrackChartData by_time = track_chart_data(track, nullptr, {}, options_for(ChartXAxis::Time));
-    EXPECT_EQ(by_time.x_max, 20.0);
+    // The axis ends at the last point with a date-time; the time never runs back.
+    EXPECT_EQ(by_time.x_max, 15.0);
     EXPECT_EQ(by_time.total_seconds, 20.0);
+    EXPECT_EQ(by_time.speed.columns.back().max, 10.0f);
     EXPECT_DOUBLE_EQ(by_time.total_distance, 3.0);
 
     UnitSystem miles{1, 1, 1, 3600};
