@@ -1,8 +1,18 @@
 #include "app/app_icon.h"
 
+// The resources of a static library are registered by hand, once, before their first use.
+static void register_app_resources() {
+    static const bool registered = [] {
+        Q_INIT_RESOURCE(kestrun_app);
+        return true;
+    }();
+    (void)registered;
+}
+
 namespace kestrun {
 
 QIcon app_icon() {
+    register_app_resources();
     QIcon icon;
     for (int size : {16, 32, 48, 64, 128})
         icon.addFile(QStringLiteral(":/kestrun/kestrun-%1.png").arg(size), QSize(size, size));

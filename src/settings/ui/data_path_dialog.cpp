@@ -20,6 +20,12 @@ QString text_of(int id) {
     return QString::fromStdString(GetText(id));
 }
 
+// A long path shows its beginning; the whole path is the field's tool tip.
+void show_path_start(QLineEdit* field) {
+    field->setCursorPosition(0);
+    field->setToolTip(field->text());
+}
+
 }  // namespace
 
 DataPathDialog::DataPathDialog(AppSettings& settings, Prompter& prompter, bool program_start,
@@ -35,6 +41,7 @@ DataPathDialog::DataPathDialog(AppSettings& settings, Prompter& prompter, bool p
     path_ = new QLineEdit(QString::fromStdString(start_.data_path()), group);
     path_->setObjectName(QStringLiteral("dataPathField"));
     path_->setReadOnly(true);
+    show_path_start(path_);
     path_->setMinimumWidth(units.x(190));
     set_accessible(path_, text_of(kStrDataPath));
     browse_ = new QPushButton(QStringLiteral("..."), group);
@@ -91,11 +98,13 @@ void DataPathDialog::browse() {
         return;
     start_.choose_data_path(chosen);
     path_->setText(QString::fromStdString(start_.data_path()));
+    show_path_start(path_);
 }
 
 void DataPathDialog::reset_to_default() {
     start_.reset_to_default();
     path_->setText(QString::fromStdString(start_.data_path()));
+    show_path_start(path_);
 }
 
 void DataPathDialog::confirm() {

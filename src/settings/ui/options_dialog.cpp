@@ -21,6 +21,12 @@ QString text_of(int id) {
     return QString::fromStdString(GetText(id));
 }
 
+// A long path shows its beginning; the whole path is the field's tool tip.
+void show_path_start(QLineEdit* field) {
+    field->setCursorPosition(0);
+    field->setToolTip(field->text());
+}
+
 }  // namespace
 
 OptionsDialog::OptionsDialog(const AppSettings& settings, Prompter& prompter, QWidget* parent)
@@ -35,6 +41,7 @@ OptionsDialog::OptionsDialog(const AppSettings& settings, Prompter& prompter, QW
     path_ = new QLineEdit(QString::fromStdString(session_.shown_path()), location);
     path_->setObjectName(QStringLiteral("dataPathField"));
     path_->setReadOnly(true);
+    show_path_start(path_);
     path_->setMinimumWidth(units.x(180));
     set_accessible(path_, text_of(kStrDataLocation));
     browse_ = new QPushButton(QStringLiteral("..."), location);
@@ -63,7 +70,8 @@ OptionsDialog::OptionsDialog(const AppSettings& settings, Prompter& prompter, QW
         languages_->setCurrentRow(session_.current_language_index());
     else
         languages_->setCurrentRow(-1);
-    languages_->setMinimumHeight(units.y(56));
+    languages_->setMinimumHeight(units.y(48));
+    languages_->setMaximumHeight(units.y(72));
     auto* language_layout = new QVBoxLayout(language);
     language_layout->addWidget(languages_);
 
@@ -88,7 +96,7 @@ OptionsDialog::OptionsDialog(const AppSettings& settings, Prompter& prompter, QW
     layout->setContentsMargins(units.x(7), units.y(7), units.x(7), units.y(7));
     layout->setSpacing(units.y(5));
     layout->addWidget(location);
-    layout->addWidget(language, 1);
+    layout->addWidget(language);
     layout->addLayout(buttons);
     setTabOrder(path_, browse_);
     setTabOrder(browse_, reset_);
@@ -107,11 +115,13 @@ void OptionsDialog::browse() {
         prompter_.pick_folder(GetText(kStrDataLocation), session_.shown_path());
     session_.choose_folder(chosen);
     path_->setText(QString::fromStdString(session_.shown_path()));
+    show_path_start(path_);
 }
 
 void OptionsDialog::reset_folder() {
     session_.reset_folder();
     path_->setText(QString::fromStdString(session_.shown_path()));
+    show_path_start(path_);
 }
 
 void OptionsDialog::save_and_exit() {
