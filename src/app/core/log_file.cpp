@@ -76,6 +76,13 @@ void seal_locked() {
     write_file_atomically(log_file_path(), std::string_view(content));
 }
 
+// The block and its seal go to disk in one safe write: the seal covers exactly the bytes before
+// it, and the start pays for one synchronised write instead of two.
+void write_sealed(std::string content) {
+    content += text_mode(log_seal_line(crc32(content)) + "\n");
+    write_file_atomically(log_file_path(), std::string_view(content));
+}
+
 }  // namespace
 
 std::string log_file_path() {
@@ -90,10 +97,7 @@ void CreateLog() {
     std::lock_guard lock(log_state().mutex);
     ensure_folder();
     std::string content = utf8_to_cp1252(text_mode(start_block()));
-    if (write_file_atomically(log_file_path(), std::string_view(content)) != 0)
-        return;
-    log_state().block_pending = true;
-    seal_locked();
+    write_sealed(content);
 }
 
 void AppendLogLine(std::string_view text) {
@@ -104,10 +108,7 @@ void AppendLogLine(std::string_view text) {
     if (read == -2)
         return;  // present but unreadable or oversized: leave it alone
     content += utf8_to_cp1252(text_mode(std::string(text) + "\n"));
-    if (write_file_atomically(log_file_path(), std::string_view(content)) != 0)
-        return;
-    log_state().block_pending = true;
-    seal_locked();
+    write_sealed(content);
 }
 
 void SealLog() {
