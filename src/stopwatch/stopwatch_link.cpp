@@ -30,8 +30,14 @@ StopwatchLink::StopwatchLink(MessageSink& owner, TimerHost& timers, HidTransport
       timing_(timing),
       timer_id_(next_timer_id()) {}
 
-StopwatchLink::~StopwatchLink() {
+void StopwatchLink::ReleaseTimer() {
     timers_.stop_timer(timer_id_);
+    timer_released_ = true;
+}
+
+StopwatchLink::~StopwatchLink() {
+    if (!timer_released_)
+        timers_.stop_timer(timer_id_);
     if (connected())
         Handshake();
     stop_worker();

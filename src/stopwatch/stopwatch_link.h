@@ -80,6 +80,9 @@ public:
     // Stops the resend timer, handshakes, stops the worker threads and disconnects: no thread
     // outlives the link.
     ~StopwatchLink();
+    // Stops the resend timer on the owner's thread, so the link may then be destroyed on another
+    // thread (its closing handshake and waits take a few hundred milliseconds).
+    void ReleaseTimer();
     StopwatchLink(const StopwatchLink&) = delete;
     StopwatchLink& operator=(const StopwatchLink&) = delete;
 
@@ -135,6 +138,7 @@ private:
     HidTransport& transport_;
     LinkTiming timing_;
     const int timer_id_;
+    bool timer_released_ = false;  // owner's thread only
 
     std::unique_ptr<HidDevice> device_;
     std::atomic<bool> connected_{false};

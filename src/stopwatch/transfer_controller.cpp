@@ -37,6 +37,7 @@ TransferController::TransferController(TransferView& view, MessageSink& result_w
 
 TransferController::~TransferController() {
     join_starter();
+    join_reaper();
     conversation_.reset();
     link_.reset();
 }
@@ -101,8 +102,27 @@ void TransferController::join_starter() {
         starter_.join();
 }
 
+void TransferController::join_reaper() {
+    if (reaper_.joinable())
+        reaper_.join();
+}
+
+void TransferController::release_link() {
+    join_starter();
+    if (!link_)
+        return;
+    if (!options_.start_off_thread) {
+        link_.reset();
+        return;
+    }
+    link_->ReleaseTimer();
+    join_reaper();
+    reaper_ = std::thread([link = std::move(link_)]() mutable { link.reset(); });
+}
+
 void TransferController::replace_link() {
     join_starter();
+    join_reaper();
     // Destroying a connected link switches packet logging off; a new link keeps the user's choice.
     const bool logging = packet_log().logging();
     link_.reset();
@@ -202,17 +222,15 @@ void TransferController::handle(const Message& message) {
 }
 
 void TransferController::Cancel() {
-    join_starter();
     ++start_number_;
-    link_.reset();
+    release_link();
     if (owner_)
         owner_->post(make_message(kMsgTransferAborted));
     Finish();
 }
 
 void TransferController::Finish() {
-    join_starter();
-    link_.reset();
+    release_link();
     if (conversation_)
         conversation_->on_finish();
     char line[64];
@@ -243,6 +261,7 @@ void TransferController::write_log_file() const {
 
 int TransferController::EnsureLink() {
     join_starter();
+    join_reaper();
     if (!link_)
         replace_link();
     else
@@ -256,11 +275,13 @@ int TransferController::EnsureLink() {
 
 void TransferController::DestroyLink() {
     join_starter();
+    join_reaper();
     link_.reset();
 }
 
 void TransferController::SetLink(std::unique_ptr<StopwatchLink> link) {
     join_starter();
+    join_reaper();
     link_.reset();
     link_ = std::move(link);
 }

@@ -77,7 +77,8 @@ struct TransferOptions {
     // Where AppendLog's diagnostic copy goes; the stopwatch diagnostics (DebugPrint) when empty.
     std::function<void(const std::string&)> debug_print;
     // Connect, handshake and the pause before the download run on a thread of their own, so a
-    // window's event loop keeps running; the end comes back as kMsgDownloadLinkReady.
+    // window's event loop keeps running; the end comes back as kMsgDownloadLinkReady. The link is
+    // destroyed on a thread of its own at Finish and Cancel as well.
     bool start_off_thread = false;
 };
 
@@ -141,6 +142,10 @@ private:
     std::unique_ptr<StopwatchLink> make_link();
     // Waits for an off-thread start to end; the link may be used or destroyed afterwards.
     void join_starter();
+    // Ends the link. Off the window's thread when the start is, so its closing waits do not freeze
+    // the window; the next link waits for it to be gone.
+    void release_link();
+    void join_reaper();
     void link_ready(bool connected);
     void replace_link();
     void step_progress();
@@ -155,6 +160,7 @@ private:
     TransferOwner* owner_ = nullptr;
     std::unique_ptr<StopwatchLink> link_;
     std::thread starter_;
+    std::thread reaper_;
     int64_t start_number_ = 0;  // of the current download; a late ready message of another is old
     std::unique_ptr<TransferConversation> conversation_;
     std::string log_text_;

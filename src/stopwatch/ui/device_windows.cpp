@@ -21,6 +21,9 @@ namespace kestrun {
 
 namespace {
 
+// The filing thread is done: DeviceWindows reads its result.
+constexpr int kMsgSessionsFiled = 4090;
+
 QString text_of(int id) {
     return QString::fromStdString(GetText(id));
 }
@@ -52,6 +55,8 @@ DeviceWindows::DeviceWindows(QWidget* main_window, Prompter& prompter, HidTransp
 }
 
 DeviceWindows::~DeviceWindows() {
+    if (filer_.joinable())
+        filer_.join();
     burn_in_.reset();
     // The packet dialog may own the transfer window's link: it goes first.
     packet_.reset();
@@ -162,6 +167,9 @@ void DeviceWindows::handle_result(const Message& message) {
             if (message.wparam == 1)
                 download_succeeded();
             break;
+        case kMsgSessionsFiled:
+            sessions_filed();
+            break;
         case kMsgTransferAborted:
             if (main_window_)
                 main_window_->activateWindow();
@@ -193,7 +201,22 @@ void DeviceWindows::handle_result(const Message& message) {
 }
 
 void DeviceWindows::download_succeeded() {
-    const DownloadEnd end = end_stopwatch_download(hooks_.append_log_line);
+    if (filer_.joinable())
+        filer_.join();
+    set_enabled(false);
+    filer_ = std::thread([this] {
+        filed_ = end_stopwatch_download(nullptr);
+        results_.post(make_message(kMsgSessionsFiled));
+    });
+}
+
+void DeviceWindows::sessions_filed() {
+    if (filer_.joinable())
+        filer_.join();
+    set_enabled(true);
+    const DownloadEnd& end = filed_;
+    if (hooks_.append_log_line)
+        hooks_.append_log_line(end.log_line.substr(0, end.log_line.size() - 2));
     if (main_window_)
         main_window_->activateWindow();
     if (hooks_.refresh_after_download)

@@ -5,11 +5,13 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "platform/hid_transport.h"
 #include "seriallink/dump_conversation.h"
 #include "seriallink/serial_link_settings.h"
 #include "stopwatch/burn_in_test.h"
+#include "stopwatch/download_end.h"
 #include "stopwatch/transfer_controller.h"
 #include "ui/qt/qt_message_sink.h"
 #include "ui/qt/qt_timer_host.h"
@@ -86,6 +88,7 @@ public:
 private:
     void handle_result(const Message& message);
     void download_succeeded();
+    void sessions_filed();
     void on_burn_in_step(BurnInTest::Step step);
     void say(int text_id, int icon);
     void say_text(const std::string& text, int icon);
@@ -101,6 +104,10 @@ private:
     std::unique_ptr<PacketDialog> packet_;
     std::unique_ptr<BurnInCountdownDialog> countdown_;
     std::unique_ptr<BurnInTest> burn_in_;
+    // Filing the sessions writes a file per session: it runs on a thread of its own, and the
+    // main window stays disabled until it is done.
+    std::thread filer_;
+    DownloadEnd filed_;
 };
 
 }  // namespace kestrun
