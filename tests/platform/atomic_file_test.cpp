@@ -170,6 +170,15 @@ TEST(AtomicFileWriter, ReplacedFileKeepsItsModeAndNewFileFollowsTheUmask) {
         ASSERT_EQ(write_file_atomically(kept, std::string_view("new")), 0);
         EXPECT_EQ(mode_of(kept), mode);
     }
+    // Owner and group carry over where the process may set them (here only as root).
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(kept.c_str(), 4321, 4322), 0);
+        ASSERT_EQ(write_file_atomically(kept, std::string_view("newer")), 0);
+        struct stat st {};
+        ASSERT_EQ(::stat(kept.c_str(), &st), 0);
+        EXPECT_EQ(st.st_uid, 4321u);
+        EXPECT_EQ(st.st_gid, 4322u);
+    }
     mode_t saved = ::umask(027);
     int result = write_file_atomically(dir.file("fresh.tkl"), std::string_view("x"));
     ::umask(saved);
