@@ -342,7 +342,7 @@ void BM_SelectGpsWorkout(benchmark::State& state) {
     state.counters["targets_met"] =
         with.cpu / without.cpu <= 1.2 && floor.cpu / chart.cpu >= 20 && chart_peak < 30 ? 1 : 0;
 }
-BENCHMARK(BM_SelectGpsWorkout)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SelectGpsWorkout)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 #endif
 

@@ -100,7 +100,34 @@ void draw_track_chart(const TrackChartData& data, const ChartOptions& options, d
     }
     canvas.fill_rect(0, 0, width, height, kBackground);
     double line = canvas.text_height();
-    double top = kMargin + line + 8;
+    // The legend: one entry per series shown and the lap lines, in as many rows as it needs.
+    struct LegendEntry {
+        std::string text;
+        ChartPen pen;
+        bool vertical = false;
+        double x = 0;
+        double y = 0;
+    };
+    std::vector<LegendEntry> legend;
+    for (ChartSeries kind : {ChartSeries::Speed, ChartSeries::HeartRate, ChartSeries::Altitude}) {
+        if (options.shows(kind) && !data.series(kind).empty())
+            legend.push_back({legend_text(data, kind), {series_color(kind), 2, false}});
+    }
+    if (!data.lap_boundaries.empty())
+        legend.push_back({GetText(kStrLap), {kLapBoundary, 1, true}, true});
+    double legend_x = kMargin;
+    double legend_y = kMargin;
+    for (LegendEntry& entry : legend) {
+        double entry_width = kSampleLength + 4 + canvas.text_width(entry.text);
+        if (legend_x > kMargin && legend_x + entry_width > width - kMargin) {
+            legend_x = kMargin;
+            legend_y += line + 2;
+        }
+        entry.x = legend_x;
+        entry.y = legend_y;
+        legend_x += entry_width + 16;
+    }
+    double top = legend_y + line + 8;
     double bottom = height - kMargin - 2 * line - 6;
     int tick_count = std::max(2, static_cast<int>((bottom - top) / (line * 2.2)));
 
@@ -141,7 +168,7 @@ void draw_track_chart(const TrackChartData& data, const ChartOptions& options, d
     double x_max = data.x_max > 0 ? data.x_max : 1;
     AxisScale x_scale = data.x_axis == ChartXAxis::Time
                             ? time_scale(0, x_max, std::max(2, static_cast<int>(plot.width / 90)))
-                            : nice_scale(0, x_max, std::max(2, static_cast<int>(plot.width / 80)));
+                            : nice_scale(0, x_max, std::max(2, static_cast<int>(plot.width / 60)));
     auto x_at = [&](double x) { return plot.x + plot.width * x / x_max; };
     for (double tick : x_scale.ticks) {
         if (tick > x_max * 1.0001)
@@ -184,21 +211,15 @@ void draw_track_chart(const TrackChartData& data, const ChartOptions& options, d
     for (std::size_t i = axes.size(); i-- > 0;)
         draw_envelope(*axes[i].envelope, axes[i], plot, canvas);
 
-    double x = plot.x;
-    double y = kMargin;
-    for (const SeriesAxis& axis : axes) {
-        canvas.line(x, y + line / 2, x + kSampleLength, y + line / 2,
-                    {series_color(axis.kind), 2, false});
-        x += kSampleLength + 4;
-        std::string text = legend_text(data, axis.kind);
-        canvas.text(x, y, text, kText, TextAlign::Left);
-        x += canvas.text_width(text) + 16;
-    }
-    if (!data.lap_boundaries.empty()) {
-        canvas.line(x + kSampleLength / 2, y, x + kSampleLength / 2, y + line,
-                    {kLapBoundary, 1, true});
-        x += kSampleLength + 4;
-        canvas.text(x, y, GetText(kStrLap), kText, TextAlign::Left);
+    for (const LegendEntry& entry : legend) {
+        if (entry.vertical) {
+            double x = entry.x + kSampleLength / 2;
+            canvas.line(x, entry.y, x, entry.y + line, entry.pen);
+        } else {
+            canvas.line(entry.x, entry.y + line / 2, entry.x + kSampleLength, entry.y + line / 2,
+                        entry.pen);
+        }
+        canvas.text(entry.x + kSampleLength + 4, entry.y, entry.text, kText, TextAlign::Left);
     }
 }
 

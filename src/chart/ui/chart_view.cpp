@@ -1,5 +1,6 @@
 #include "chart/ui/chart_view.h"
 
+#include <QAccessibleWidget>
 #include <QActionGroup>
 #include <QContextMenuEvent>
 #include <QHelpEvent>
@@ -25,10 +26,22 @@ QString text(int id) {
     return QString::fromStdString(GetText(id));
 }
 
+// Screen readers are told that the chart is a chart; its name and description say the rest.
+QAccessibleInterface* chart_accessible(const QString& class_name, QObject* object) {
+    if (class_name == QLatin1String("kestrun::ChartView") && object && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Chart);
+    return nullptr;
+}
+
 }  // namespace
 
 ChartView::ChartView(Prompter* prompter, QWidget* parent) : QWidget(parent), prompter_(prompter) {
     setObjectName("chartView");
+    static const bool accessible_installed = [] {
+        QAccessible::installFactory(chart_accessible);
+        return true;
+    }();
+    (void)accessible_installed;
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     setMinimumSize(200, 120);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QAction>
 #include <QFile>
 #include <QImage>
@@ -72,6 +73,13 @@ TEST_F(ChartViewTest, HiddenChartIsBuiltOnlyWhenShown) {
     EXPECT_EQ(view_->accessibleDescription(),
               "20 laps, fastest lap 7 in 01:27.90, slowest lap 19 in 01:31.20, average 01:29.10");
     EXPECT_EQ(view_->lap_data().bars.size(), 20u);
+
+    // What a screen reader asks for.
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(view_.get());
+    ASSERT_TRUE(accessible);
+    EXPECT_EQ(accessible->role(), QAccessible::Chart);
+    EXPECT_EQ(accessible->text(QAccessible::Name), "Lap chart");
+    EXPECT_EQ(accessible->text(QAccessible::Description), view_->accessibleDescription());
 }
 
 TEST_F(ChartViewTest, FollowsTheWorkoutItIsGiven) {
