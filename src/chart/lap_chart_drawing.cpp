@@ -27,6 +27,46 @@ std::size_t label_step(std::size_t count, double column_width, double label_widt
     return 10000;
 }
 
+struct LegendEntry {
+    ChartColor color;
+    std::string text;
+    bool as_line = false;  // the average's dashed line rather than a bar's colour
+    double x = 0;
+    double y = 0;
+};
+
+// The two marked laps and the average, placed in as many rows as the width needs.
+std::vector<LegendEntry> lap_legend(const LapChartData& data, double width,
+                                    const ChartCanvas& metrics) {
+    std::vector<LegendEntry> entries;
+    if (data.empty())
+        return entries;
+    std::string lap = GetText(kStrLap);
+    entries.push_back({chart_colors::kFastest, GetText(kStrChartFastest) + " (" + lap + " " +
+                                                   std::to_string(data.fastest + 1) + ")"});
+    entries.push_back({chart_colors::kSlowest, GetText(kStrChartSlowest) + " (" + lap + " " +
+                                                   std::to_string(data.slowest + 1) + ")"});
+    std::string average = GetText(kStrChartAverage);
+    auto at = average.find("%s");
+    if (at != std::string::npos)
+        average.replace(at, 2, lap_time_text(data.average));
+    entries.push_back({chart_colors::kAverage, average, true});
+    double x = kMargin;
+    double y = kMargin;
+    for (LegendEntry& entry : entries) {
+        double entry_width =
+            kSample * (entry.as_line ? 1.5 : 1.0) + 4 + metrics.text_width(entry.text);
+        if (x > kMargin && x + entry_width > width - kMargin) {
+            x = kMargin;
+            y += metrics.text_height() + 2;
+        }
+        entry.x = x;
+        entry.y = y;
+        x += entry_width + 16;
+    }
+    return entries;
+}
+
 }  // namespace
 
 ChartColor series_color(ChartSeries kind) {
@@ -47,7 +87,8 @@ LapChartLayout layout_lap_chart(const LapChartData& data, double width, double h
     layout.width = width;
     layout.height = height;
     double line = metrics.text_height();
-    double top = kMargin + line + 8;                  // legend
+    std::vector<LegendEntry> legend = lap_legend(data, width, metrics);
+    double top = (legend.empty() ? kMargin : legend.back().y) + line + 8;
     double bottom = height - kMargin - 2 * line - 6;  // lap numbers and the axis title
 
     double shortest = 0;
@@ -117,8 +158,7 @@ void draw_lap_chart(const LapChartData& data, const LapChartLayout& layout, Char
     std::string widest = std::to_string(count);
     std::size_t step = label_step(count, layout.column_width, canvas.text_width(widest) + 6);
     for (std::size_t i = 0; i < count; ++i) {
-        bool marked = static_cast<int>(i) == data.fastest || static_cast<int>(i) == data.slowest;
-        if ((i + 1) % step != 0 && i != 0 && !(marked && step <= 2))
+        if ((i + 1) % step != 0)
             continue;
         double center = plot.x + layout.column_width * (static_cast<double>(i) + 0.5);
         canvas.text(center, plot_bottom + 3, std::to_string(i + 1), kText, TextAlign::Center);
@@ -126,32 +166,17 @@ void draw_lap_chart(const LapChartData& data, const LapChartLayout& layout, Char
     canvas.text(plot.x + plot.width / 2, plot_bottom + line + 5, GetText(kStrLap), kText,
                 TextAlign::Center);
 
-    // Legend: the two marked laps and the average.
-    double x = plot.x;
-    double y = kMargin;
-    auto sample = [&](ChartColor color, const std::string& text, bool as_line) {
-        if (as_line)
-            canvas.line(x, y + line / 2, x + kSample * 1.5, y + line / 2, {color, 1.5, true});
-        else
-            canvas.fill_rect(x, y + line / 2 - kSample / 2, kSample, kSample, color);
-        x += (as_line ? kSample * 1.5 : kSample) + 4;
-        canvas.text(x, y, text, kText, TextAlign::Left);
-        x += canvas.text_width(text) + 16;
-    };
-    if (!data.empty()) {
-        sample(kFastest,
-               GetText(kStrChartFastest) + " (" + GetText(kStrLap) + " " +
-                   std::to_string(data.fastest + 1) + ")",
-               false);
-        sample(kSlowest,
-               GetText(kStrChartSlowest) + " (" + GetText(kStrLap) + " " +
-                   std::to_string(data.slowest + 1) + ")",
-               false);
-        std::string average = GetText(kStrChartAverage);
-        auto at = average.find("%s");
-        if (at != std::string::npos)
-            average.replace(at, 2, lap_time_text(data.average));
-        sample(kAverage, average, true);
+    for (const LegendEntry& entry : lap_legend(data, layout.width, canvas)) {
+        double x = entry.x;
+        if (entry.as_line) {
+            canvas.line(x, entry.y + line / 2, x + kSample * 1.5, entry.y + line / 2,
+                        {entry.color, 1.5, true});
+            x += kSample * 1.5 + 4;
+        } else {
+            canvas.fill_rect(x, entry.y + line / 2 - kSample / 2, kSample, kSample, entry.color);
+            x += kSample + 4;
+        }
+        canvas.text(x, entry.y, entry.text, kText, TextAlign::Left);
     }
 }
 
