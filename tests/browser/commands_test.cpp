@@ -55,7 +55,7 @@ TEST_F(CommandsTest, RightClickLoadsTheWorkoutBeforeTheMenuAndExportActsOnIt) {
     gps_workout(8, "Eighth");
     page();
     select("2011/02/07_08:25:50");
-    menu_answer = kCmdExport;
+    menu_answer = kMenuExport;
     prompter.answer_save(dir_.file("out.csv"));
     right_click("2011/02/08_08:25:50");
     EXPECT_EQ(page_->remark()->text().toStdString(), "Eighth");
@@ -70,7 +70,7 @@ TEST_F(CommandsTest, DeletingAFileAsksThenTrashesItAndDropsItsDay) {
     gps_workout(8, "Eighth");
     page();
     page_->calendar()->setCurrentPage(2011, 2);
-    menu_answer = kCmdDeleteWorkoutFile;
+    menu_answer = kMenuDeleteWorkoutFile;
 
     prompter.answer_message(kPromptCancel);
     right_click("2011/02/07_08:25:50");
@@ -94,7 +94,7 @@ TEST_F(CommandsTest, DeletingAMonthFolderTrashesItAndRebuildsTheTree) {
     gps_workout(7, "Seventh");
     session_file(4, "Track");
     page();
-    menu_answer = kCmdDeleteWorkoutFile;
+    menu_answer = kMenuDeleteWorkoutFile;
     prompter.answer_message(kPromptOk);
     right_click("02");
     EXPECT_EQ(trash.trashed,
@@ -106,7 +106,7 @@ TEST_F(CommandsTest, MovingAWorkoutToAnActivity) {
     std::string seventh = gps_workout(7, "Seventh");
     fs::create_directories(user_folder() + "/Running.act");
     page();
-    menu_answer = kCmdMoveToActivity;
+    menu_answer = kMenuMoveToActivity;
 
     dialogs.pick(-1);  // Cancel
     right_click("2011/02/07_08:25:50");

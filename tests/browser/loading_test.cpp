@@ -1,5 +1,7 @@
 // Selecting workouts: what the Remark and the two lists show for each kind of file.
 #include <QLineEdit>
+#include <QTest>
+#include <QThreadPool>
 
 #include "browser_fixture.h"
 
@@ -166,6 +168,31 @@ TEST_F(LoadingTest, ReleaseTimerDropsOnlyTheCleanedAndWorkingTracks) {
     EXPECT_FALSE(page_->loaded_workout()->tracks.display.empty());
     EXPECT_FALSE(page_->loaded_workout()->raw.empty());
     EXPECT_FALSE(timers.is_running(kTrackReleaseTimer)) << "the timer fires once";
+}
+
+TEST_F(LoadingTest, BackgroundLoadsShowOnlyTheLastSelection) {
+    gps_workout(7, "Seventh");
+    gps_workout(8, "Eighth");
+    page();
+    page_.reset();
+    // A page that reads its files on a worker thread, as the program's does.
+    BrowserServices services;
+    services.timers = &timers;
+    services.switches = [this] { return switches; };
+    services.load_in_background = true;
+    page_ = std::make_unique<WorkoutBrowser>(std::move(services));
+    page_->build_tree();
+    select("2011/02/07_08:25:50");
+    select("2011/02/08_08:25:50");
+    EXPECT_EQ(page_->loaded_workout(), nullptr) << "nothing is shown before the file is read";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return page_->loaded_workout() != nullptr; }, 10000));
+    EXPECT_EQ(page_->remark()->text().toStdString(), "Eighth");
+    EXPECT_EQ(page_->lap_list()->rowCount(), 2);
+    // Results still on their way to a page that is gone are dropped.
+    select("2011/02/07_08:25:50");
+    page_.reset();
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
 }
 
 }  // namespace

@@ -70,17 +70,17 @@ void WorkoutBrowser::on_context_menu(const QPoint& position) {
 
     QMenu menu(this);
     if (!is_file) {
-        add_command(menu, kStrDeleteWorkoutFile, kCmdDeleteWorkoutFile);
+        add_command(menu, kStrDeleteWorkoutFile, kMenuDeleteWorkoutFile);
     } else {
         const int type = workout_file_type(bare_name(path));
         if (type != kFileTypeTkl && type != kFileTypeSs)
             return;
         context_menu_path_ = path;
-        add_command(menu, kStrExport, kCmdExport);
+        add_command(menu, kStrExport, kMenuExport);
         menu.addSeparator();
-        add_command(menu, kStrMoveToActivity, kCmdMoveToActivity);
+        add_command(menu, kStrMoveToActivity, kMenuMoveToActivity);
         menu.addSeparator();
-        add_command(menu, kStrDeleteWorkoutFile, kCmdDeleteWorkoutFile);
+        add_command(menu, kStrDeleteWorkoutFile, kMenuDeleteWorkoutFile);
     }
     const QPoint global = tree_->viewport()->mapToGlobal(position);
     int command = 0;
@@ -94,13 +94,13 @@ void WorkoutBrowser::on_context_menu(const QPoint& position) {
 
 void WorkoutBrowser::run_command(int command) {
     switch (command) {
-        case kCmdDeleteWorkoutFile:
+        case kMenuDeleteWorkoutFile:
             delete_selected_entry();
             break;
-        case kCmdMoveToActivity:
+        case kMenuMoveToActivity:
             move_context_workout();
             break;
-        case kCmdExport:
+        case kMenuExport:
             export_workout();
             break;
         default:

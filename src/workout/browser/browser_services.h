@@ -40,10 +40,12 @@ struct BrowserServices {
     Trash* trash = nullptr;
     Launcher* launcher = nullptr;
     const DesktopLookup* desktop = nullptr;
-    TimerHost* timers = nullptr;
+    TimerHost* timers = nullptr;                // null: Qt timers of the page
     StatusText status_text;                     // empty: no status bar
     std::function<BrowserSwitches()> switches;  // empty: current_browser_switches
     MenuRunner run_menu;                        // empty: the menu's own exec at the position
+    // Workout files are read on a worker thread and shown when read; off, they are read at once.
+    bool load_in_background = false;
 };
 
 }  // namespace kestrun

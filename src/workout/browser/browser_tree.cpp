@@ -1,11 +1,15 @@
 // The tree, the calendar and the loading of the selected workout.
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTableWidget>
 #include <QTextCharFormat>
+#include <QThreadPool>
 #include <QTreeWidget>
+#include <memory>
 
 #include "chart/ui/chart_view.h"
 #include "export/google_earth_export.h"
@@ -225,7 +229,17 @@ void WorkoutBrowser::show_unreadable(const std::string& path) {
     set_status(0, format_text(GetText(kStrWorkoutFileUnreadable).c_str(), bare_name(path).c_str()));
 }
 
+// What a load hands from the thread that read the file to the page.
+struct WorkoutBrowser::LoadOutcome {
+    int result = kLoadFailed;
+    LoadedWorkout loaded;
+    UserMessage message;
+    double firmware_version = 0;
+};
+
 void WorkoutBrowser::load_selected_workout() {
+    // A load still running for an earlier selection is not shown when it ends.
+    const uint64_t generation = ++load_generation_;
     remark_->clear();
     QTreeWidgetItem* item = selected_item();
     if (!item) {
@@ -240,35 +254,66 @@ void WorkoutBrowser::load_selected_workout() {
         return;
     }
     loaded_path_ = path;
+    loaded_ = LoadedWorkout{};
+    has_loaded_ = false;
+    loaded_name_.clear();
     const int type = workout_file_type(bare_name(path));
     if (type != kFileTypeTkl && type != kFileTypeSs) {
         clear_lists();
-        loaded_ = LoadedWorkout{};
-        has_loaded_ = false;
-        loaded_name_.clear();
         set_status(0, GetText(kStrWorkoutKindNotShown));
         return;
     }
 
     const BrowserSwitches active = switches();
-    TrackFilterSettings filter{active.skip_not_fixed, active.time_zone_offset};
-    UserMessage message;
-    if (load_workout_file(path, filter, loaded_, &message) != kLoadOk) {
-        if (!message.empty())
-            show_message(message.text, message.exclamation_icon);
+    const TrackFilterSettings filter{active.skip_not_fixed, active.time_zone_offset};
+    auto outcome = std::make_shared<LoadOutcome>();
+    auto work = [outcome, path, filter] {
+        outcome->result = load_workout_file(path, filter, outcome->loaded, &outcome->message);
+        outcome->firmware_version = last_firmware_version();
+    };
+    auto done = [this, outcome, path, active, generation] {
+        if (generation == load_generation_)
+            finish_load(path, *outcome, active);
+    };
+    if (!services_.load_in_background) {
+        work();
+        done();
+        return;
+    }
+    // A large track is read and prepared away from the window, which keeps answering.
+    QPointer<WorkoutBrowser> self(this);
+    QThreadPool::globalInstance()->start([work, done, self] {
+        work();
+        QMetaObject::invokeMethod(
+            qApp,
+            [done, self] {
+                if (self)
+                    done();
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void WorkoutBrowser::finish_load(const std::string& path, LoadOutcome& outcome,
+                                 const BrowserSwitches& active) {
+    if (outcome.result != kLoadOk) {
+        if (!outcome.message.empty())
+            show_message(outcome.message.text, outcome.message.exclamation_icon);
         show_unreadable(path);
         return;
     }
+    loaded_ = std::move(outcome.loaded);
     has_loaded_ = true;
-    if (type == kFileTypeTkl && active.debug_level != 0) {
+    const bool track_log = loaded_.file_type == kFileTypeTkl;
+    if (track_log && active.debug_level != 0) {
         set_status(5,
-                   format_text(GetText(kStrFileFirmwareVersion).c_str(), last_firmware_version()));
+                   format_text(GetText(kStrFileFirmwareVersion).c_str(), outcome.firmware_version));
     }
     loaded_name_ = loaded_.name;
     remark_->setText(QString::fromStdString(loaded_.name));
     remark_->setCursorPosition(0);
     fill_lists(&loaded_.workout);
-    if (type == kFileTypeTkl && active.google_earth_mode == kGoogleEarthSingleClick)
+    if (track_log && active.google_earth_mode == kGoogleEarthSingleClick)
         launch_google_earth_for_loaded(active);
 }
 

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QLocale>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -19,6 +20,7 @@
 #include "settings/language.h"
 #include "settings/registry_switches.h"
 #include "settings/settings_keys.h"
+#include "ui/qt/qt_timer_host.h"
 #include "ui/string_ids.h"
 #include "workout/page_layout.h"
 #include "workout/statistics.h"
@@ -80,6 +82,11 @@ BrowserSwitches current_browser_switches() {
 WorkoutBrowser::WorkoutBrowser(BrowserServices services, QWidget* parent)
     : QWidget(parent), services_(std::move(services)) {
     setObjectName(QStringLiteral("WorkoutBrowser"));
+    // Without timers from the caller the page keeps Qt timers of its own.
+    if (!services_.timers) {
+        own_timers_ = std::make_unique<QtTimerHost>(this);
+        services_.timers = own_timers_.get();
+    }
     create_controls();
     apply_colours();
     const BrowserSwitches active = switches();
@@ -309,6 +316,8 @@ void WorkoutBrowser::refresh_language() {
         {qt_text(kStrLap), qt_text(kStrLapTime), qt_text(kStrSplitTime)});
     fill_summary(loaded_workout() ? &loaded_.workout : nullptr);
 
+    // Month and day names in the language of the texts.
+    calendar_->setLocale(QLocale(QString::fromStdString(current_language().code)));
     calendar_->setAccessibleName(qt_text(kStrCalendar));
     activity_box_->setAccessibleName(qt_text(kStrActivity));
     add_button_->setAccessibleName(qt_text(kStrAddActivityButton));

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QWidget>
+#include <cstdint>
+#include <memory>
 #include <string>
 
 #include "workout/browser/browser_services.h"
@@ -26,9 +28,9 @@ constexpr int kDayMarksTimer = 1003;
 constexpr int kSelectionTimer = 1004;
 constexpr int kTrackReleaseTimer = 1008;
 // Commands of the tree's context menu.
-constexpr int kCmdDeleteWorkoutFile = 32789;
-constexpr int kCmdExport = 32794;
-constexpr int kCmdMoveToActivity = 65535;
+constexpr int kMenuDeleteWorkoutFile = 32789;
+constexpr int kMenuExport = 32794;
+constexpr int kMenuMoveToActivity = 65535;
 
 // The page that fills the main window: the calendar with the days that have workouts in bold,
 // the activity box, the workout tree and the Remark on the left; the lap summary and the lap list
@@ -64,7 +66,7 @@ public:
     void import_workouts();
     void export_workout();
 
-    // The last loaded workout; null when nothing is loaded.
+    // The last loaded workout; null when nothing is loaded (or while a load is running).
     const LoadedWorkout* loaded_workout() const { return has_loaded_ ? &loaded_ : nullptr; }
     const std::string& loaded_path() const { return loaded_path_; }
 
@@ -117,10 +119,13 @@ private:
     void fill_lists(const Workout* workout);
     void fill_summary(const Workout* workout);
     void show_unreadable(const std::string& path);
+    struct LoadOutcome;
+    void finish_load(const std::string& path, LoadOutcome& outcome, const BrowserSwitches& active);
     void launch_google_earth_for_loaded(const BrowserSwitches& active);
     QTreeWidgetItem* selected_item() const;
 
     BrowserServices services_;
+    std::unique_ptr<TimerHost> own_timers_;  // when the services bring none
 
     QCalendarWidget* calendar_ = nullptr;
     QComboBox* activity_box_ = nullptr;
@@ -144,6 +149,7 @@ private:
     std::string loaded_name_;
     LoadedWorkout loaded_;
     bool has_loaded_ = false;
+    uint64_t load_generation_ = 0;
     std::string context_menu_path_;
 };
 
