@@ -39,6 +39,10 @@
 #include "ui/qt/qt_message_sink.h"
 #include "ui/qt/qt_prompter.h"
 #include "ui/string_ids.h"
+#include "platform/desktop_lookup.h"
+#include "platform/trash.h"
+#include "workout/browser/activity_dialogs.h"
+#include "workout/browser/workout_browser.h"
 
 namespace kestrun {
 
@@ -141,6 +145,7 @@ bool MainWindow::initialise() {
     setWindowTitle(QString::fromStdString(window_title_text(debug_level_set())));
     load_current_user(settings_);
     complete_settings_file(settings_);
+    create_browser_page();
     timers_.start_timer(kPostInitTimer, std::chrono::milliseconds(500),
                         [this](int) { post_initialise(); });
     build_menu();
@@ -227,11 +232,13 @@ bool MainWindow::run_command(int command) {
 }
 
 void MainWindow::on_import() {
-    // The workout import of the browser page.
+    if (browser_)
+        browser_->import_workouts();
 }
 
 void MainWindow::on_export() {
-    // The export of the selected workout, from the browser page.
+    if (browser_)
+        browser_->export_workout();
 }
 
 void MainWindow::on_exit() {

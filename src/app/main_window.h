@@ -16,9 +16,13 @@ class QLabel;
 
 namespace kestrun {
 
+class ActivityDialogs;
+class DesktopLookup;
 class Launcher;
 class Prompter;
 class QtMessageSink;
+class Trash;
+class WorkoutBrowser;
 
 // What the data view page does for the main window; each may be left empty.
 struct PageHooks {
@@ -59,6 +63,8 @@ public:
     QString status_text(int pane) const;
     void set_transfer_exit_steps(std::function<void()> release, std::function<void()> destroy);
 
+    // The data view page (the workout browser); null until the initialisation made it.
+    WorkoutBrowser* browser() const { return browser_; }
     Prompter& prompter() { return *prompter_; }
     Launcher& launcher() { return *launcher_; }
     AppSettings& settings() { return settings_; }
@@ -107,6 +113,8 @@ private:
     void show_message(int text_id, int icon);
     WindowGeometry geometry_for_save() const;
     void on_download_ended(const Message& message);
+    // Makes the workout browser page with its services and puts it in the frame.
+    void create_browser_page();
 
     MainWindowOptions options_;
     std::unique_ptr<Prompter> own_prompter_;
@@ -122,6 +130,10 @@ private:
     PageHooks page_hooks_;
     ExitSteps exit_steps_;
     std::array<QLabel*, 6> panes_{};
+    std::unique_ptr<Trash> trash_;
+    std::unique_ptr<DesktopLookup> desktop_;
+    std::unique_ptr<ActivityDialogs> activity_dialogs_;
+    WorkoutBrowser* browser_ = nullptr;
 };
 
 }  // namespace kestrun
