@@ -35,6 +35,7 @@
 #include "chart/ui/painter_canvas.h"
 #endif
 #ifdef KESTRUN_BENCH_PAGE
+#include <QSignalBlocker>
 #include <QTabWidget>
 #include <QTreeWidget>
 
@@ -280,15 +281,21 @@ struct Page {
         return found.isEmpty() ? nullptr : found.front();
     }
     // Selects the large workout with the given tab in front, until the page has painted.
+    // The page's selection timer is left out: the selection is made, then loaded at once.
+    void select(QTreeWidgetItem* item) {
+        {
+            QSignalBlocker quiet(page->tree());
+            page->tree()->setCurrentItem(item, 0, QItemSelectionModel::ClearAndSelect);
+        }
+        page->load_selected_workout();
+        page->repaint();
+        QApplication::processEvents();
+    }
+    // Selects the large workout with the given tab in front, until the page has painted.
     void select_large(Timed& timed, int tab) {
         page->lap_tabs()->setCurrentIndex(tab);
-        page->tree()->setCurrentItem(small);
-        QApplication::processEvents();
-        timed.add([&] {
-            page->tree()->setCurrentItem(large);
-            page->repaint();
-            QApplication::processEvents();
-        });
+        select(small);
+        timed.add([&] { select(large); });
     }
 };
 
@@ -323,6 +330,10 @@ void BM_SelectGpsWorkout(benchmark::State& state) {
         if (!p.page->chart()->is_track_chart() || !p.page->chart()->built())
             state.SkipWithError("the chart was not made");
         const LoadedWorkout* loaded = p.page->loaded_workout();
+        if (!loaded) {
+            state.SkipWithError("the page did not load the workout");
+            break;
+        }
         std::size_t base = reset_peak();
         chart.add([&] { show_chart(*loaded, image); });
         std::size_t peak = bench::peak_resident_bytes();
@@ -358,6 +369,9 @@ int main(int argc, char** argv) {
     if (gps_file().path.empty())
         return 1;
     benchmark::Initialize(&argc, argv);
+#ifdef KESTRUN_BENCH_PAGE
+    page();  // the page and its tree before any other measurement touches the library
+#endif
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 #ifdef KESTRUN_BENCH_PAGE
