@@ -35,6 +35,7 @@
 #include "settings/ui/options_dialog.h"
 #include "stopwatch/download_end.h"
 #include "stopwatch/link_messages.h"
+#include "stopwatch/ui/device_windows.h"
 #include "ui/qt/dialog_units.h"
 #include "ui/qt/qt_message_sink.h"
 #include "ui/qt/qt_prompter.h"
@@ -97,7 +98,11 @@ MainWindow::MainWindow(MainWindowOptions options, QWidget* parent)
     create_status_bar();
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() {
+    // The page uses the window's timers and sink: it goes while they still exist, before the
+    // members are destroyed and the base class deletes the remaining children.
+    delete takeCentralWidget();
+}
 
 MessageSink& MainWindow::message_sink() {
     return *sink_;
@@ -146,6 +151,7 @@ bool MainWindow::initialise() {
     load_current_user(settings_);
     complete_settings_file(settings_);
     create_browser_page();
+    create_device_windows();
     timers_.start_timer(kPostInitTimer, std::chrono::milliseconds(500),
                         [this](int) { post_initialise(); });
     build_menu();
@@ -250,10 +256,6 @@ void MainWindow::on_refresh() {
         page_hooks_.refresh();
 }
 
-void MainWindow::on_receive_watch_data() {
-    // The stopwatch download in the transfer window.
-}
-
 void MainWindow::on_option() {
     set_current_kml_options(LoadKmlOptions(settings_.current_user, settings_.unit_system()));
     OptionsDialog dialog(settings_, *prompter_, this);
@@ -289,22 +291,6 @@ void MainWindow::on_quick_guide() {
 void MainWindow::on_about() {
     AboutDialog dialog(this);
     dialog.exec();
-}
-
-void MainWindow::on_packet() {
-    // The packet dialog.
-}
-
-void MainWindow::on_burn_in_test() {
-    // The stopwatch burn-in test.
-}
-
-void MainWindow::on_reset_to_normal_mode() {
-    MessagePrompt prompt;
-    prompt.caption = GetText(kStrMessage);
-    prompt.text = GetText(kStrResetToNormalOperationMode);
-    prompt.icon = PromptIcon::Information;
-    prompter_->message(prompt);
 }
 
 void MainWindow::show_message(int text_id, int icon) {
@@ -382,8 +368,12 @@ void MainWindow::on_download_ended(const Message& message) {
 void MainWindow::set_page(QWidget* page, PageHooks hooks) {
     page_hooks_ = std::move(hooks);
     page_ = page;
-    if (page)
+    if (page) {
+        // The page before it (the placeholder, or an earlier page) goes now, while the timers
+        // and the sink it may use still exist.
+        delete takeCentralWidget();
         setCentralWidget(page);
+    }
 }
 
 void MainWindow::set_transfer_exit_steps(std::function<void()> release,

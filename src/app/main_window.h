@@ -18,6 +18,7 @@ namespace kestrun {
 
 class ActivityDialogs;
 class DesktopLookup;
+class DeviceWindows;
 class Launcher;
 class Prompter;
 class QtMessageSink;
@@ -115,6 +116,9 @@ private:
     void on_download_ended(const Message& message);
     // Makes the workout browser page with its services and puts it in the frame.
     void create_browser_page();
+    // Makes the device windows (transfer window, packet dialog, burn-in dialogs) and wires their
+    // commands (device_commands.cpp).
+    void create_device_windows();
 
     MainWindowOptions options_;
     std::unique_ptr<Prompter> own_prompter_;
@@ -134,6 +138,7 @@ private:
     std::unique_ptr<DesktopLookup> desktop_;
     std::unique_ptr<ActivityDialogs> activity_dialogs_;
     WorkoutBrowser* browser_ = nullptr;
+    std::unique_ptr<DeviceWindows> devices_;
 };
 
 }  // namespace kestrun
