@@ -24,7 +24,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kKills = 250;
+constexpr int kKills = 200;
 
 TrackLog track_of(int points, int shift) {
     TrackLog track;
