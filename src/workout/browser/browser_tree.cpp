@@ -22,6 +22,7 @@
 #include "ui/prompter.h"
 #include "ui/string_ids.h"
 #include "workout/activities.h"
+#include "workout/browser/browser_tree_item.h"
 #include "workout/browser/tree_images.h"
 #include "workout/browser/workout_browser.h"
 #include "workout/calendar_marks.h"
@@ -36,11 +37,34 @@ QTreeWidgetItem* as_item(void* handle) {
     return static_cast<QTreeWidgetItem*>(handle);
 }
 
+// The display text straight into a QString: 20110207082550.tkl shows as 2011/02/07_08:25:50.
+QString display_text(const std::string& name) {
+    const std::size_t stem = std::min(name.find('.'), name.size());
+    static constexpr struct {
+        std::size_t from;
+        std::size_t count;
+        char after;
+    } kParts[] = {{0, 4, '/'}, {4, 2, '/'}, {6, 2, '_'}, {8, 2, ':'}, {10, 2, ':'}, {12, 2, 0}};
+    bool plain = stem == 14;
+    for (std::size_t i = 0; plain && i < stem; ++i)
+        plain = static_cast<unsigned char>(name[i]) < 0x80;
+    if (!plain)
+        return QString::fromStdString(workout_display_text(name));
+    QString text;
+    text.reserve(19);
+    for (const auto& part : kParts) {
+        for (std::size_t i = part.from; i < part.from + part.count; ++i)
+            text += QLatin1Char(name[i]);
+        if (part.after)
+            text += QLatin1Char(part.after);
+    }
+    return text;
+}
+
 QTreeWidgetItem* new_item(LibraryNode& node, const QIcon icons[4]) {
-    const QString text =
-        QString::fromStdString(node.is_folder ? node.name : workout_display_text(node.name));
-    auto* item = new QTreeWidgetItem(QStringList(text));
-    item->setIcon(0, icons[tree_image_for(node.is_folder, node.file_type) / 2]);
+    const QIcon* icon = &icons[tree_image_for(node.is_folder, node.file_type) / 2];
+    QTreeWidgetItem* item = new BrowserTreeItem(
+        node.is_folder ? QString::fromStdString(node.name) : display_text(node.name), icon);
     node.tree_item = item;
     return item;
 }
