@@ -222,6 +222,25 @@ TEST_F(WindowTest, EveryControlHasAnAccessibleNameInEnglishAndGerman) {
     }
 }
 
+TEST_F(WindowTest, DialogsTakeEnterAsTheirDefaultButtonAndEscapeAsCancel) {
+    AppSettings settings;
+    settings.current_user = "user";
+    settings.data_path = data_path();
+    for (int key : {Qt::Key_Return, Qt::Key_Escape}) {
+        SCOPED_TRACE(key);
+        const int expected = key == Qt::Key_Return ? QDialog::Accepted : QDialog::Rejected;
+        OptionsDialog options(settings, prompter_);
+        AboutDialog about;
+        InfoDialog info;
+        for (QDialog* dialog : std::initializer_list<QDialog*>{&options, &about, &info}) {
+            dialog->show();
+            QTest::keyClick(dialog, static_cast<Qt::Key>(key));
+            EXPECT_EQ(dialog->result(), expected) << dialog->objectName().toStdString();
+            EXPECT_FALSE(dialog->isVisible());
+        }
+    }
+}
+
 TEST_F(WindowTest, AboutShowsInfoButtonOnlyWithDebugLevel) {
     for (const char* level : {"0", "1"}) {
         set_switch("DebugLevel", level);
