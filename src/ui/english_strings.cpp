@@ -185,6 +185,7 @@ constexpr StringEntry kEnglish[] = {
     {kStrDaysWithWorkouts, "Days with workouts: %s"},
     {kStrGpxFile, "GPS exchange file"},
     {kStrTcxFile, "Training Center file"},
+    {kStrSessionSummaryFile, "Session summary file"},
     {kStrStopwatchAnswerUnreadable, "The answer of the stopwatch could not be read.\r\nPlease try the download again."},
     {kStrRead8kStopped, "Read 8k EEPROM stopped at address 0x%04X, error code = 0x%04X !\r\nThe bytes read so far are kept."},
     {kStrProgress, "Progress"},

@@ -160,6 +160,7 @@ constexpr int kStrMemoryDump = 30109;
 constexpr int kStrDaysWithWorkouts = 30110;
 constexpr int kStrGpxFile = 30111;
 constexpr int kStrTcxFile = 30112;
+constexpr int kStrSessionSummaryFile = 30113;
 constexpr int kStrStopwatchAnswerUnreadable = 30200;
 constexpr int kStrRead8kStopped = 30201;
 constexpr int kStrProgress = 30202;

@@ -269,7 +269,8 @@ void WorkoutBrowser::import_workouts() {
         return;
     FilePrompt prompt;
     prompt.caption = GetText(kStrMenuImport);
-    prompt.filters = {GetText(kStrLapFile) + " (*.tkl)"};
+    prompt.filters = {GetText(kStrLapFile) + " (*.tkl)",
+                      GetText(kStrSessionSummaryFile) + " (*.ss)"};
     prompt.default_suffix = "tkl";
     const std::vector<std::string> paths = services_.prompter->open_files(prompt);
     const BrowserSwitches active = switches();
