@@ -202,6 +202,33 @@ BENCHMARK(BM_DownloadWindowVersusCli)
     ->Iterations(5)
     ->Unit(benchmark::kMillisecond);
 
+// The floor the machine sets: the longest gap between ticks of the same 5 ms timer on an idle
+// event loop for as long as a download takes. On a loaded machine the timer waits for a processor
+// even when the window does nothing.
+void BM_IdleEventLoopGaps(benchmark::State& state) {
+    double longest_gap = 0;
+    for (auto _ : state) {
+        QElapsedTimer since_tick;
+        QTimer ticker;
+        ticker.setTimerType(Qt::PreciseTimer);
+        ticker.setInterval(5);
+        QObject::connect(&ticker, &QTimer::timeout, [&] {
+            longest_gap =
+                std::max(longest_gap, static_cast<double>(since_tick.nsecsElapsed()) / 1e6);
+            since_tick.restart();
+        });
+        since_tick.start();
+        ticker.start();
+        QElapsedTimer idle;
+        idle.start();
+        while (idle.elapsed() < 2500)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        ticker.stop();
+    }
+    state.counters["longest_gap_ms"] = longest_gap;
+}
+BENCHMARK(BM_IdleEventLoopGaps)->Iterations(3)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
