@@ -30,6 +30,9 @@ public:
         path_ = pattern;
         ::setenv("KESTRUN_PROGRAM_DIR", path_.c_str(), 1);
         ::setenv("KESTRUN_REGISTRY", (path_ + "/registry.ini").c_str(), 1);
+        // The settings load creates the default data folder below these.
+        for (const char* name : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME"})
+            ::setenv(name, path_.c_str(), 1);
     }
     ~ScratchFolder() {
         std::error_code error;

@@ -5,8 +5,9 @@
 #include <string>
 
 // A private folder for the files a fuzz target writes: made once per process, emptied before
-// each input, removed when the process ends. Making it also points the program folder and the
-// registry store into it, so a target never reads or writes the user's own settings.
+// each input, removed when the process ends. Making it also points the program folder, the
+// registry store, the home folder and the XDG data and configuration folders into it, so a target
+// never reads or writes the user's own settings or data.
 namespace kestrun::fuzz {
 
 // The folder, without a trailing slash.

@@ -87,12 +87,12 @@ public:
                 else if (tag == Tag::kEle)
                     read_elevation(text);
                 else if (tag == Tag::kSat)
-                    point_.satellites = static_cast<int>(parse_xml_number(text).value_or(-1));
+                    point_.satellites = parse_xml_int(text).value_or(-1);
                 else if (tag == Tag::kSpeed)
                     point_.speed = parse_xml_number(text).value_or(-1);
             } else if (tag == Tag::kHr) {
                 // Whatever extension carries it (TrackPointExtension v1 or v2, others).
-                point_.heart_rate = static_cast<int>(parse_xml_number(text).value_or(0));
+                point_.heart_rate = parse_xml_int(text).value_or(0);
             }
         } else if (tag == Tag::kName && parent == Tag::kTrk && !has_track_name_) {
             builder.set_name(text);

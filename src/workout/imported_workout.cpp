@@ -28,7 +28,8 @@ template <typename T>
 T clamped(double value) {
     if (!(value > 0))
         return 0;
-    return static_cast<T>(std::min<double>(std::llround(value), std::numeric_limits<T>::max()));
+    // Capped before rounding: a file's number may lie beyond what llround can give.
+    return static_cast<T>(std::llround(std::min<double>(value, std::numeric_limits<T>::max())));
 }
 
 int32_t degrees_e7(double degrees) {

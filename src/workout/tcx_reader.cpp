@@ -124,7 +124,7 @@ public:
                 else if (tag == Tag::kCalories)
                     lap_.calories = parse_xml_number(text).value_or(-1);
             } else if (tag == Tag::kValue && grandparent == Tag::kLap) {
-                const int bpm = static_cast<int>(parse_xml_number(text).value_or(0));
+                const int bpm = parse_xml_int(text).value_or(0);
                 if (parent == Tag::kAverageHeartRate)
                     lap_.avg_heart_rate = bpm;
                 else if (parent == Tag::kMaxHeartRate)
@@ -180,7 +180,7 @@ private:
             }
         } else if (tag == Tag::kValue && parent == Tag::kHeartRate &&
                    grandparent == Tag::kTrackpoint) {
-            point_.heart_rate = static_cast<int>(parse_xml_number(text).value_or(0));
+            point_.heart_rate = parse_xml_int(text).value_or(0);
         } else if (tag == Tag::kSpeed) {
             // The ActivityExtension's TPX speed, in metres per second.
             point_.speed = parse_xml_number(text).value_or(-1);

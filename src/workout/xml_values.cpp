@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 namespace kestrun {
 
@@ -18,6 +19,15 @@ std::optional<double> parse_xml_number(std::string_view text) {
     if (error != std::errc{} || end != text.data() + text.size() || !std::isfinite(value))
         return std::nullopt;
     return value;
+}
+
+std::optional<int> parse_xml_int(std::string_view text) {
+    const std::optional<double> value = parse_xml_number(text);
+    // Converting a number beyond the int range is undefined; a file may hold any.
+    if (!value || !(*value > std::numeric_limits<int>::min() - 1.0 &&
+                    *value < std::numeric_limits<int>::max() + 1.0))
+        return std::nullopt;
+    return static_cast<int>(*value);
 }
 
 }  // namespace kestrun

@@ -30,5 +30,8 @@ private:
 
 // A decimal number with optional sign, fraction and exponent, blanks around it allowed.
 std::optional<double> parse_xml_number(std::string_view text);
+// The same number cut to a whole one, as heart rates and satellite counts are taken; none when it
+// is not a number or does not fit an int.
+std::optional<int> parse_xml_int(std::string_view text);
 
 }  // namespace kestrun

@@ -117,6 +117,29 @@ TEST(BadXml, BadPointValuesLoseThePositionNotThePoint) {
     EXPECT_EQ(out.track.at(1).longitude(), TrackPoint::kNoPosition);
 }
 
+// Numbers no int or stored field can hold (found by fuzzing; the sanitizer build caught the
+// undefined conversions): a heart rate is then missing, a lap's values are capped.
+TEST(BadXml, NumbersBeyondEveryRangeAreMissingOrCapped) {
+    ImportedWorkout gpx;
+    ASSERT_EQ(read_gpx(gpx_track("<trkpt lat=\"47\" lon=\"8\"><time>2011-02-07T07:25:50Z</time>"
+                                 "<sat>1e20</sat><extensions><hr>6e103</hr></extensions></trkpt>"),
+                       0, gpx),
+              kXmlImportOk);
+    ASSERT_EQ(gpx.track.size(), 1u);
+    EXPECT_EQ(gpx.track.at(0).heart_rate(), 0);
+
+    ImportedWorkout tcx;
+    ASSERT_EQ(read_tcx("<TrainingCenterDatabase><Activities><Activity><Id>2011-02-07T07:25:50Z"
+                       "</Id><Lap StartTime=\"2011-02-07T07:25:50Z\"><TotalTimeSeconds>60"
+                       "</TotalTimeSeconds><DistanceMeters>1e300</DistanceMeters><Calories>-1e300"
+                       "</Calories><AverageHeartRateBpm><Value>1e10</Value></AverageHeartRateBpm>"
+                       "</Lap></Activity></Activities></TrainingCenterDatabase>",
+                       0, tcx),
+              kXmlImportOk);
+    ASSERT_EQ(tcx.workout.lap_count_in_list(), 1u);
+    EXPECT_EQ(tcx.workout.lap(0).avg_heart_rate(), 0);
+}
+
 TEST(BadXml, ImportShowsItsErrorAndWritesNothing) {
     testing::TempDir dir;
     LibraryPaths paths;
