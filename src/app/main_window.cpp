@@ -130,9 +130,12 @@ void MainWindow::create_status_bar() {
 void MainWindow::set_status_text(int pane, const QString& text) {
     if (pane < 0 || pane >= static_cast<int>(panes_.size()))
         return;
-    panes_[static_cast<std::size_t>(pane)]->setText(text);
-    // Screen readers read the text as the label's description; the name says what the pane is.
-    panes_[static_cast<std::size_t>(pane)]->setAccessibleDescription(text);
+    QLabel* label = panes_[static_cast<std::size_t>(pane)];
+    label->setText(text);
+    // A screen reader names a pane by its text; an empty pane by what it is for.
+    const QString purpose = text_of(kPaneNameIds[pane]);
+    label->setAccessibleName(text.isEmpty() ? purpose : text);
+    label->setAccessibleDescription(purpose);
 }
 
 QString MainWindow::status_text(int pane) const {
