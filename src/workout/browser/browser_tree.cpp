@@ -208,9 +208,15 @@ void WorkoutBrowser::compute_day_marks() {
         QString::fromStdString(format_text(GetText(kStrDaysWithWorkouts).c_str(), days.c_str())));
 }
 
+void WorkoutBrowser::size_list_columns() {
+    size_columns(summary_list_);
+    size_columns(lap_list_);
+}
+
 void WorkoutBrowser::clear_lists() {
     summary_list_->setRowCount(0);
     lap_list_->setRowCount(0);
+    size_list_columns();
     chart_->clear();
 }
 

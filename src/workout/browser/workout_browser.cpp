@@ -315,6 +315,7 @@ void WorkoutBrowser::refresh_language() {
     lap_list_->setHorizontalHeaderLabels(
         {qt_text(kStrLap), qt_text(kStrLapTime), qt_text(kStrSplitTime)});
     fill_summary(loaded_workout() ? &loaded_.workout : nullptr);
+    size_list_columns();
 
     // Month and day names in the language of the texts.
     calendar_->setLocale(QLocale(QString::fromStdString(current_language().code)));

@@ -116,6 +116,8 @@ private:
     void save_remark();
 
     void clear_lists();
+    // Both lists' columns sized from their headers and contents.
+    void size_list_columns();
     void fill_lists(const Workout* workout);
     void fill_summary(const Workout* workout);
     void show_unreadable(const std::string& path);
