@@ -2,8 +2,12 @@
 #include "export/google_earth_desktop.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
 
 #include "platform/launcher.h"
+#include "support/temp_dir.h"
 
 namespace kestrun {
 namespace {
@@ -118,6 +122,25 @@ TEST(GoogleEarthDesktop, LaunchStartsTheProgramOrOpensTheFileOrOffersThePageOnce
 TEST(GoogleEarthDesktop, FileUrlEncodesWhatIsNotPlain) {
     EXPECT_EQ(file_url("/a/b-c_d.e~f/x.kml"), "file:///a/b-c_d.e~f/x.kml");
     EXPECT_EQ(file_url("/tmp/100% ä?.kml"), "file:///tmp/100%25%20%C3%A4%3F.kml");
+}
+
+TEST(GoogleEarthDesktop, RunningDesktopFindsOnlyProgramsItMayRun) {
+    testing::TempDir dir;
+    const std::string program = dir.file("google-earth-pro");
+    testing::write_bytes(program, {'#', '!'});
+    PosixDesktopLookup desktop;
+    const char* saved = std::getenv("PATH");
+    const std::string saved_path = saved ? saved : "";
+    ::setenv("PATH", ("/nonexistent::" + dir.path()).c_str(), 1);
+    EXPECT_FALSE(desktop.is_executable(program));
+    EXPECT_EQ(desktop.find_on_path("google-earth-pro"), "");
+    ::chmod(program.c_str(), 0755);
+    EXPECT_TRUE(desktop.is_executable(program));
+    EXPECT_FALSE(desktop.is_executable(dir.path())) << "a folder is no program";
+    EXPECT_EQ(desktop.find_on_path("google-earth-pro"), program);
+    EXPECT_EQ(desktop.find_on_path("../google-earth-pro"), "");
+    EXPECT_EQ(desktop.default_application("text/plain; rm -rf /"), "") << "not a MIME type";
+    ::setenv("PATH", saved_path.c_str(), 1);
 }
 
 }  // namespace

@@ -218,6 +218,14 @@ void WorkoutBrowser::apply_colours() {
         p.setColor(QPalette::Base, Qt::white);
         white->setPalette(p);
     }
+    // The tree and the lists show their selection also without the focus.
+    for (QWidget* view : {static_cast<QWidget*>(tree_), static_cast<QWidget*>(summary_list_),
+                          static_cast<QWidget*>(lap_list_)}) {
+        QPalette p = view->palette();
+        for (QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText})
+            p.setColor(QPalette::Inactive, role, p.color(QPalette::Active, role));
+        view->setPalette(p);
+    }
     QPalette month = calendar_->palette();
     month.setColor(QPalette::Base, kMonthAreaColour);
     month.setColor(QPalette::AlternateBase, kMonthAreaColour);
