@@ -264,6 +264,7 @@ constexpr StringEntry kEnglish[] = {
     {kStrCannotWriteWorkout, "Cannot write the workout file '%s'"},
     {kStrNotWorkoutFile, "Not a workout file: '%s'"},
     {kStrTargetNotRegular, "The chosen file is not a regular file; nothing was written"},
+    {kStrWorkoutFiles, "Workout files"},
 };
 
 // Lookups bisect the table, so an entry added out of order is a build error.

@@ -251,5 +251,6 @@ constexpr int kStrCannotReadWorkout = 30504;
 constexpr int kStrCannotWriteWorkout = 30505;
 constexpr int kStrNotWorkoutFile = 30506;
 constexpr int kStrTargetNotRegular = 30507;
+constexpr int kStrWorkoutFiles = 30800;
 
 }  // namespace kestrun

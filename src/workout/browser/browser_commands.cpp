@@ -269,8 +269,12 @@ void WorkoutBrowser::import_workouts() {
         return;
     FilePrompt prompt;
     prompt.caption = GetText(kStrMenuImport);
-    prompt.filters = {GetText(kStrLapFile) + " (*.tkl)",
-                      GetText(kStrSessionSummaryFile) + " (*.ss)"};
+    // Every kind the import takes first, so a user need not switch filters to find a GPX file.
+    prompt.filters = {GetText(kStrWorkoutFiles) + " (*.tkl *.ss *.gpx *.tcx)",
+                      GetText(kStrLapFile) + " (*.tkl)",
+                      GetText(kStrSessionSummaryFile) + " (*.ss)",
+                      GetText(kStrGpxFile) + " (*.gpx)",
+                      GetText(kStrTcxFile) + " (*.tcx)"};
     prompt.default_suffix = "tkl";
     const std::vector<std::string> paths = services_.prompter->open_files(prompt);
     const BrowserSwitches active = switches();
