@@ -1,5 +1,5 @@
-// The window tests run in one QApplication on the offscreen platform, with the settings file and
-// the registry store in a folder of their own.
+// Window tests run in one QApplication on the offscreen platform, with the program folder, the
+// settings file and the registry store in a folder of their own.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
