@@ -12,10 +12,14 @@ static void register_app_resources() {
 namespace kestrun {
 
 QIcon app_icon() {
-    register_app_resources();
-    QIcon icon;
-    for (int size : {16, 32, 48, 64, 128})
-        icon.addFile(QStringLiteral(":/kestrun/kestrun-%1.png").arg(size), QSize(size, size));
+    // Made once: the window, the application and the About box share it.
+    static const QIcon icon = [] {
+        register_app_resources();
+        QIcon made;
+        for (int size : {16, 32, 48, 64, 128})
+            made.addFile(QStringLiteral(":/kestrun/kestrun-%1.png").arg(size), QSize(size, size));
+        return made;
+    }();
     return icon;
 }
 

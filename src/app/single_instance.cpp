@@ -1,12 +1,18 @@
 #include "app/single_instance.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
+
 #include <QCryptographicHash>
 #include <QDir>
-#include <QLocalSocket>
+#include <QSocketNotifier>
 #include <QStandardPaths>
+#include <cstring>
+#include <string>
 
 #include "settings/settings_ini.h"
 
@@ -15,6 +21,7 @@ namespace kestrun {
 namespace {
 
 constexpr char kComeForward[] = "come-forward\n";
+constexpr int kAnswerWaitMs = 2000;
 
 // Instances of different program folders keep different settings, so each folder has its own
 // lock; the user id keeps users apart on a shared temporary folder.
@@ -31,12 +38,35 @@ QString runtime_folder() {
     return folder;
 }
 
+bool socket_address(sockaddr_un& address) {
+    const QByteArray path = SingleInstance::server_name().toLocal8Bit();
+    std::memset(&address, 0, sizeof address);
+    address.sun_family = AF_UNIX;
+    if (static_cast<std::size_t>(path.size()) >= sizeof address.sun_path)
+        return false;
+    std::memcpy(address.sun_path, path.constData(), static_cast<std::size_t>(path.size()));
+    return true;
+}
+
+// Waits for `events` on `fd` up to the time limit.
+bool wait_for(int fd, short events, int timeout_ms) {
+    pollfd entry{fd, events, 0};
+    int ready = 0;
+    do {
+        ready = poll(&entry, 1, timeout_ms);
+    } while (ready < 0 && errno == EINTR);
+    return ready > 0;
+}
+
 }  // namespace
 
 SingleInstance::SingleInstance(QObject* parent) : QObject(parent) {}
 
 SingleInstance::~SingleInstance() {
-    server_.close();
+    if (server_fd_ >= 0) {
+        close(server_fd_);
+        unlink(server_name().toLocal8Bit().constData());
+    }
     if (lock_fd_ >= 0)
         close(lock_fd_);
 }
@@ -62,37 +92,56 @@ bool SingleInstance::acquire() {
 }
 
 bool SingleInstance::ask_first_to_come_forward() {
-    QLocalSocket socket;
-    socket.connectToServer(server_name());
-    if (!socket.waitForConnected(2000))
+    sockaddr_un address;
+    if (!socket_address(address))
         return false;
-    socket.write(kComeForward);
-    if (!socket.waitForBytesWritten(2000))
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
         return false;
-    // The first instance answers once it has brought its window forward.
-    socket.waitForReadyRead(2000);
-    return true;
+    bool answered = false;
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
+        send(fd, kComeForward, sizeof kComeForward - 1, MSG_NOSIGNAL) > 0 &&
+        wait_for(fd, POLLIN, kAnswerWaitMs)) {
+        // The first instance answers once it has brought its window forward.
+        char answer[8];
+        answered = recv(fd, answer, sizeof answer, 0) > 0;
+    }
+    close(fd);
+    return answered;
 }
 
 void SingleInstance::listen(std::function<void()> come_forward) {
     come_forward_ = std::move(come_forward);
-    QLocalServer::removeServer(server_name());
-    server_.setSocketOptions(QLocalServer::UserAccessOption);
-    server_.listen(server_name());
-    connect(&server_, &QLocalServer::newConnection, this, [this] {
-        while (QLocalSocket* socket = server_.nextPendingConnection()) {
-            connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-            connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-                if (!socket->readAll().contains("come-forward"))
-                    return;
-                if (come_forward_)
-                    come_forward_();
-                socket->write("ok\n");
-                socket->flush();
-                socket->disconnectFromServer();
-            });
-        }
-    });
+    sockaddr_un address;
+    if (!socket_address(address))
+        return;
+    // Only the lock holder gets here, so a socket left by an instance that crashed is stale.
+    unlink(address.sun_path);
+    server_fd_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (server_fd_ < 0)
+        return;
+    if (bind(server_fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(server_fd_, 4) != 0) {
+        close(server_fd_);
+        server_fd_ = -1;
+        return;
+    }
+    notifier_ = new QSocketNotifier(server_fd_, QSocketNotifier::Read, this);
+    connect(notifier_, &QSocketNotifier::activated, this, [this] { answer_one(); });
+}
+
+void SingleInstance::answer_one() {
+    const int fd = accept4(server_fd_, nullptr, nullptr, SOCK_CLOEXEC);
+    if (fd < 0)
+        return;
+    char request[32] = {};
+    if (wait_for(fd, POLLIN, kAnswerWaitMs) && recv(fd, request, sizeof request - 1, 0) > 0 &&
+        std::strncmp(request, kComeForward, sizeof kComeForward - 1) == 0) {
+        if (come_forward_)
+            come_forward_();
+        send(fd, "ok\n", 3, MSG_NOSIGNAL);
+    }
+    close(fd);
 }
 
 }  // namespace kestrun

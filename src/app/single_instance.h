@@ -1,14 +1,16 @@
 #pragma once
 
-#include <QLocalServer>
 #include <QObject>
+#include <QString>
 #include <functional>
+
+class QSocketNotifier;
 
 namespace kestrun {
 
 // One running Kestrun per user and program folder: an advisory lock on a file stands in for the
 // named mutex "Kestrun_INSTANCE" (the system drops it when the process ends, however it ends, and
-// taking it writes nothing to disk), and a local server named after the window class
+// taking it writes nothing to disk), and a local socket named after the window class
 // "WATCH_30591" lets a second start ask the first to come forward.
 class SingleInstance : public QObject {
     Q_OBJECT
@@ -27,8 +29,11 @@ public:
     static QString server_name();
 
 private:
+    void answer_one();
+
     int lock_fd_ = -1;
-    QLocalServer server_;
+    int server_fd_ = -1;
+    QSocketNotifier* notifier_ = nullptr;
     std::function<void()> come_forward_;
 };
 

@@ -114,9 +114,12 @@ void DataPathDialog::confirm() {
 
 bool ShowDataPathDialog(AppSettings& settings, Prompter& prompter, bool program_start,
                         QWidget* parent) {
-    DataPathDialog dialog(settings, prompter, program_start, parent);
-    if (!dialog.begin())
+    // Later starts find the user folder: "Ok" is performed at once, and the dialog is not even
+    // built.
+    DataPathStart start(settings, program_start);
+    if (!start.begin())
         return true;
+    DataPathDialog dialog(settings, prompter, program_start, parent);
     dialog.exec();
     return dialog.confirmed();
 }
