@@ -286,17 +286,19 @@ std::string track_chart_description(const TrackChartData& data, const ChartOptio
         const Envelope& envelope = data.series(kind);
         if (!options.shows(kind) || envelope.empty())
             continue;
-        // Pace reads from the fastest (smallest) to the slowest.
-        text += " " + format_text(GetText(kStrChartSeriesRange).c_str(),
-                                  series_name(data, kind).c_str(),
-                                  series_value_text(data, kind, envelope.min).c_str(),
-                                  series_value_text(data, kind, envelope.max).c_str());
+        // Pace reads from the fastest (smallest) to the slowest. Appended piece by piece: GCC 12
+        // at -O3 misreads `" " + std::string` as an overlapping copy.
+        text += ' ';
+        text += format_text(GetText(kStrChartSeriesRange).c_str(), series_name(data, kind).c_str(),
+                            series_value_text(data, kind, envelope.min).c_str(),
+                            series_value_text(data, kind, envelope.max).c_str());
         text += ".";
     }
-    if (data.lap_count > 1)
-        text += " " +
-                format_text(GetText(kStrChartLapCount).c_str(), static_cast<int>(data.lap_count)) +
-                ".";
+    if (data.lap_count > 1) {
+        text += ' ';
+        text += format_text(GetText(kStrChartLapCount).c_str(), static_cast<int>(data.lap_count));
+        text += ".";
+    }
     return trim_leading_space(text);
 }
 

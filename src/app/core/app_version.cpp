@@ -49,13 +49,19 @@ std::string window_title_text(bool debug_level_set) {
     std::string title = std::string(kProductName) + " ";
     if (debug_level_set) {
         const VersionParts v = version_parts();
-        title += " v" + printed("%u.%u", v.major, v.minor) + "  [RELEASE VERSION]";
+        title += " v";
+        title += printed("%u.%u", v.major, v.minor);
+        title += "  [RELEASE VERSION]";
     }
     return title;
 }
 
+// Appended piece by piece: GCC 12 at -O3 misreads `"v" + std::string` as an overlapping copy.
 std::string about_version_text() {
-    return "v" + version_four_part() + " (Unicode)";
+    std::string text = "v";
+    text += version_four_part();
+    text += " (Unicode)";
+    return text;
 }
 
 }  // namespace kestrun
