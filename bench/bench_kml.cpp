@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -135,7 +136,9 @@ std::string read_whole(const std::string& path) {
 // The least work that yields the coordinate lines: the file read whole, each point slot decoded,
 // the date filter, the kept first fix and last position, the thinning measured from the last
 // written point, and "%.7f,%.7f,%d" lines formatted with std::to_chars.
-std::string floor_coordinates(const std::string& in) {
+// The lines go to `sink` in chunks of about 64 KB, as the export streams them: a million points
+// never sit in memory as text.
+void floor_coordinates(const std::string& in, const std::function<void(const std::string&)>& sink) {
     const std::string bytes = read_whole(in);
     const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
     const std::size_t count = read_u32_le(data + 48 + 144);
@@ -159,7 +162,7 @@ std::string floor_coordinates(const std::string& in) {
     const double threshold_dm = 10.0 * KmlOptions{}.min_distance;
     const int64_t final_index = static_cast<int64_t>(kept.size()) - 1;
     std::string text;
-    text.reserve(kept.size() * 40);
+    text.reserve((1 << 16) + 128);
     const uint8_t* last_written = nullptr;
     char line[96] = "\t\t\t\t";
     for (int64_t i = 0; i <= final_index; ++i) {
@@ -182,9 +185,13 @@ std::string floor_coordinates(const std::string& in) {
         *at++ = ',';
         at = std::to_chars(at, line + 94, int{read_i16_le(p + 16)}).ptr;
         text.append(line, at);
+        if (text.size() >= (1 << 16)) {
+            sink(text);
+            text.clear();
+        }
         last_written = p;
     }
-    return text;
+    sink(text);
 }
 
 const DocumentFrame& document_frame(std::size_t points) {
@@ -202,7 +209,8 @@ const DocumentFrame& document_frame(std::size_t points) {
     TrackLog display = prepare_display_track(std::move(raw), workout, shift, TrackFilterSettings{});
     write_workout_kml(&display, out, KmlOptions{}, KmlUser{});
     const std::string document = read_whole(out);
-    const std::string coordinates = floor_coordinates(in);
+    std::string coordinates;
+    floor_coordinates(in, [&](const std::string& chunk) { coordinates += chunk; });
     const std::size_t at = document.find(coordinates);
     if (at != std::string::npos) {
         it->second.head = document.substr(0, at);
@@ -212,9 +220,10 @@ const DocumentFrame& document_frame(std::size_t points) {
     return it->second;
 }
 
-void write_all(std::FILE* file, const DocumentFrame& frame, const std::string& coordinates) {
+void write_all(std::FILE* file, const DocumentFrame& frame, const std::string& in) {
     std::fwrite(frame.head.data(), 1, frame.head.size(), file);
-    std::fwrite(coordinates.data(), 1, coordinates.size(), file);
+    floor_coordinates(
+        in, [file](const std::string& chunk) { std::fwrite(chunk.data(), 1, chunk.size(), file); });
     std::fwrite(frame.tail.data(), 1, frame.tail.size(), file);
 }
 
@@ -237,10 +246,9 @@ void BM_KmlFloorBare(benchmark::State& state) {
     double total_ms = 0;
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
-        const std::string coordinates = floor_coordinates(in);
         std::unique_ptr<std::FILE, int (*)(std::FILE*)> output(std::fopen(out.c_str(), "wb"),
                                                                &std::fclose);
-        write_all(output.get(), frame, coordinates);
+        write_all(output.get(), frame, in);
         output.reset();
         total_ms += milliseconds_since(start);
     }
@@ -265,9 +273,8 @@ void BM_KmlFloorDurable(benchmark::State& state) {
     double total_ms = 0;
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
-        const std::string coordinates = floor_coordinates(in);
         std::FILE* output = std::fopen(temporary.c_str(), "wb");
-        write_all(output, frame, coordinates);
+        write_all(output, frame, in);
         std::fflush(output);
         ::fsync(::fileno(output));
         std::fclose(output);
