@@ -29,37 +29,13 @@ using namespace kestrun;
 constexpr std::size_t kPoints = 1000000;
 constexpr int kLaps = 100;
 
-struct Folder {
-    std::string path;
-    Folder() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "kestrun-bench-gpx-XXXXXX").string();
-        path = ::mkdtemp(pattern.data());
-        LibraryPaths paths;
-        paths.data_path = path;
-        library_state().set_paths(paths);
-        ::mkdir(library_state().user_folder().c_str(), 0777);
-    }
-    ~Folder() { std::filesystem::remove_all(path); }
-};
-
-Folder& folder() {
-    static Folder instance;
-    return instance;
-}
-
-double milliseconds_since(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-        .count();
-}
-
 // A run of one point every second with heart rate, in 100 laps of 1,000 s after which the rest
 // of the track belongs to the last lap.
 const std::string& workout_file() {
     static std::string kept;
     if (!kept.empty())
         return kept;
-    folder();
+    bench::temp_library();
     Workout workout;
     workout.summary.set_start(11, 2, 7, 7, 25, 50);
     for (int i = 1; i <= kLaps; ++i) {
@@ -96,13 +72,13 @@ const std::string& workout_file() {
     write_track_log(workout, track, "bench", 1.0, name);
     const std::string path = library_state().workout_folder() + "/" + name.substr(0, 4) + "/" +
                              name.substr(4, 2) + "/" + name;
-    kept = folder().path + "/workout.tkl";
+    kept = bench::temp_library() + "/workout.tkl";
     std::filesystem::rename(path, kept);
     return kept;
 }
 
 std::string output(const std::string& name) {
-    return folder().path + "/" + name;
+    return bench::temp_library() + "/" + name;
 }
 
 double& kml_ms() {
@@ -137,7 +113,7 @@ void BM_KmlExport(benchmark::State& state) {
         TrackLog display =
             prepare_display_track(std::move(raw), workout, shift, TrackFilterSettings{});
         benchmark::DoNotOptimize(write_workout_kml(&display, out, KmlOptions{}, KmlUser{}));
-        total_ms += milliseconds_since(start);
+        total_ms += bench::milliseconds_since(start);
     }
     kml_ms() = total_ms / static_cast<double>(state.iterations());
     report(state, out, kml_ms());
@@ -153,7 +129,7 @@ void export_as(benchmark::State& state, const std::string& out) {
         auto start = std::chrono::steady_clock::now();
         if (export_workout(in, out, options) != kExportWritten)
             state.SkipWithError("the export failed");
-        total_ms += milliseconds_since(start);
+        total_ms += bench::milliseconds_since(start);
     }
     const double ms = total_ms / static_cast<double>(state.iterations());
     report(state, out, ms);
@@ -182,7 +158,7 @@ void BM_GpsbabelGpxToGpx(benchmark::State& state) {
         auto start = std::chrono::steady_clock::now();
         if (std::system(command.c_str()) != 0)
             state.SkipWithError("gpsbabel failed");
-        total_ms += milliseconds_since(start);
+        total_ms += bench::milliseconds_since(start);
     }
     gpsbabel_ms() = total_ms / static_cast<double>(state.iterations());
     report(state, out, gpsbabel_ms());
@@ -196,7 +172,7 @@ void BM_GpxImport(benchmark::State& state) {
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
         ImportResult result = import_workout(in, 0);
-        total_ms += milliseconds_since(start);
+        total_ms += bench::milliseconds_since(start);
         state.PauseTiming();
         if (result.outcome != LibraryOutcome::kDone)
             state.SkipWithError("the import failed");

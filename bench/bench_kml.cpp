@@ -32,25 +32,6 @@ namespace {
 
 using namespace kestrun;
 
-struct Folder {
-    std::string path;
-    Folder() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "kestrun-bench-kml-XXXXXX").string();
-        path = ::mkdtemp(pattern.data());
-        LibraryPaths paths;
-        paths.data_path = path;
-        library_state().set_paths(paths);
-        ::mkdir(library_state().workout_folder().c_str(), 0777);
-    }
-    ~Folder() { std::filesystem::remove_all(path); }
-};
-
-Folder& folder() {
-    static Folder instance;
-    return instance;
-}
-
 // A walk of one point a second, about 2 m apart, with a pause every so often (points closer
 // than the minimum distance, which the thinning drops).
 std::string track_file(std::size_t points) {
@@ -58,7 +39,7 @@ std::string track_file(std::size_t points) {
     auto it = files.find(points);
     if (it != files.end())
         return it->second;
-    folder();
+    bench::temp_library();
     Workout workout;
     workout.summary.set_start(11, 2, 7, 8, 25, 50);
     TrackLog track;
@@ -86,7 +67,7 @@ std::string track_file(std::size_t points) {
     write_track_log(workout, track, "bench", 1.0, name);
     std::string path = library_state().workout_folder() + "/" + name.substr(0, 4) + "/" +
                        name.substr(4, 2) + "/" + name;
-    std::string kept = folder().path + "/track" + std::to_string(points) + ".tkl";
+    std::string kept = bench::temp_library() + "/track" + std::to_string(points) + ".tkl";
     std::filesystem::rename(path, kept);
     files[points] = kept;
     return kept;
@@ -95,7 +76,7 @@ std::string track_file(std::size_t points) {
 // The document's name comes from its file name, so every writer writes "workout.kml", each in a
 // folder of its own.
 std::string output_path(const std::string& writer, std::size_t points) {
-    std::string dir = folder().path + "/" + writer + std::to_string(points);
+    std::string dir = bench::temp_library() + "/" + writer + std::to_string(points);
     ::mkdir(dir.c_str(), 0777);
     return dir + "/workout.kml";
 }
@@ -227,11 +208,6 @@ void write_all(std::FILE* file, const DocumentFrame& frame, const std::string& i
     std::fwrite(frame.tail.data(), 1, frame.tail.size(), file);
 }
 
-double milliseconds_since(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-        .count();
-}
-
 // Floor 1: the export's bytes written plainly, no fsync.
 void BM_KmlFloorBare(benchmark::State& state) {
     auto points = static_cast<std::size_t>(state.range(0));
@@ -250,7 +226,7 @@ void BM_KmlFloorBare(benchmark::State& state) {
                                                                &std::fclose);
         write_all(output.get(), frame, in);
         output.reset();
-        total_ms += milliseconds_since(start);
+        total_ms += bench::milliseconds_since(start);
     }
     bare_floor_ms()[points] = total_ms / static_cast<double>(state.iterations());
     report(state, points, out);
@@ -282,7 +258,7 @@ void BM_KmlFloorDurable(benchmark::State& state) {
         int dir = ::open(out_folder.c_str(), O_RDONLY | O_DIRECTORY);
         ::fsync(dir);
         ::close(dir);
-        total_ms += milliseconds_since(start);
+        total_ms += bench::milliseconds_since(start);
     }
     durable_floor_ms()[points] = total_ms / static_cast<double>(state.iterations());
     report(state, points, out);
@@ -305,7 +281,7 @@ void BM_KmlExport(benchmark::State& state) {
             prepare_display_track(std::move(raw), workout, shift, TrackFilterSettings{});
         int result = write_workout_kml(&display, out, KmlOptions{}, KmlUser{});
         benchmark::DoNotOptimize(result);
-        total_ms += milliseconds_since(start);
+        total_ms += bench::milliseconds_since(start);
     }
     report(state, points, out);
     const double export_ms = total_ms / static_cast<double>(state.iterations());

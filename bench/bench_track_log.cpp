@@ -19,25 +19,6 @@ namespace {
 
 using namespace kestrun;
 
-struct Library {
-    std::string folder;
-    Library() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "kestrun-bench-XXXXXX").string();
-        folder = ::mkdtemp(pattern.data());
-        LibraryPaths paths;
-        paths.data_path = folder;
-        library_state().set_paths(paths);
-        ::mkdir(library_state().workout_folder().c_str(), 0777);
-    }
-    ~Library() { std::filesystem::remove_all(folder); }
-};
-
-Library& library() {
-    static Library instance;
-    return instance;
-}
-
 void make_workout(std::size_t points, Workout& workout, TrackLog& track) {
     workout.summary.set_start(11, 2, 7, 8, 25, 50);
     workout.summary.set_lap_count(10);
@@ -90,7 +71,7 @@ std::size_t file_size_for(std::size_t points) {
 
 // A source file of the size a track log of `points` points has; each size has its own file.
 std::string source_file(std::size_t points) {
-    std::string source = library().folder + "/source" + std::to_string(points) + ".bin";
+    std::string source = bench::temp_library() + "/source" + std::to_string(points) + ".bin";
     if (!std::filesystem::exists(source)) {
         std::ofstream out(source, std::ios::binary);
         std::string block(file_size_for(points), 'x');
@@ -100,7 +81,7 @@ std::string source_file(std::size_t points) {
 }
 
 void BM_WriteTrackLog(benchmark::State& state) {
-    library();
+    bench::temp_library();
     auto points = static_cast<std::size_t>(state.range(0));
     Workout workout;
     TrackLog track;
@@ -115,7 +96,7 @@ void BM_WriteTrackLog(benchmark::State& state) {
 }
 
 void BM_ReadTrackLog(benchmark::State& state) {
-    library();
+    bench::temp_library();
     auto points = static_cast<std::size_t>(state.range(0));
     std::string file_name;
     {
@@ -140,10 +121,10 @@ void BM_ReadTrackLog(benchmark::State& state) {
 
 // The yardstick: the same number of bytes copied with the standard library.
 void BM_CopyFileSameSize(benchmark::State& state) {
-    library();
+    bench::temp_library();
     auto points = static_cast<std::size_t>(state.range(0));
     const std::string source = source_file(points);
-    const std::string target = library().folder + "/copy.bin";
+    const std::string target = bench::temp_library() + "/copy.bin";
     for (auto _ : state) {
         std::filesystem::copy_file(source, target,
                                    std::filesystem::copy_options::overwrite_existing);
@@ -155,11 +136,11 @@ void BM_CopyFileSameSize(benchmark::State& state) {
 // The yardstick with the writer's durability: a temporary file beside the target, flushed to
 // disk, renamed over the target, and the folder flushed so the rename itself survives.
 void BM_CopyFileSameSizeDurable(benchmark::State& state) {
-    library();
+    bench::temp_library();
     auto points = static_cast<std::size_t>(state.range(0));
     const std::string source = source_file(points);
-    const std::string target = library().folder + "/durable.bin";
-    const std::string temporary = library().folder + "/durable.bin.tmp";
+    const std::string target = bench::temp_library() + "/durable.bin";
+    const std::string temporary = bench::temp_library() + "/durable.bin.tmp";
     for (auto _ : state) {
         std::filesystem::copy_file(source, temporary,
                                    std::filesystem::copy_options::overwrite_existing);
@@ -167,7 +148,7 @@ void BM_CopyFileSameSizeDurable(benchmark::State& state) {
         ::fsync(fd);
         ::close(fd);
         std::filesystem::rename(temporary, target);
-        int dir = ::open(library().folder.c_str(), O_RDONLY | O_DIRECTORY);
+        int dir = ::open(bench::temp_library().c_str(), O_RDONLY | O_DIRECTORY);
         ::fsync(dir);
         ::close(dir);
     }
