@@ -132,7 +132,8 @@ TEST(TransferController, CancelDuringTheLapsEndsWithoutAnEndMessage) {
     EXPECT_TRUE(rig.results().empty());
     // The thread stopped before it handed over any session: nothing can be filed.
     EXPECT_EQ(session_table().size(), 0u);
-    EXPECT_LE(clip.server().reports_received(), 200);
+    // It stopped at the unanswered report; the link's goodbye may add a report or two.
+    EXPECT_LT(clip.server().reports_received(), 210);
 }
 
 TEST(TransferController, RangeIsTakenAsSixteenBitValues) {
