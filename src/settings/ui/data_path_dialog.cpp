@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "settings/language.h"
+#include "settings/ui/data_path_field.h"
 #include "ui/prompter.h"
 #include "ui/qt/dialog_units.h"
 #include "ui/string_ids.h"
@@ -18,12 +19,6 @@ namespace {
 
 QString text_of(int id) {
     return QString::fromStdString(GetText(id));
-}
-
-// A long path shows its beginning; the whole path is the field's tool tip.
-void show_path_start(QLineEdit* field) {
-    field->setCursorPosition(0);
-    field->setToolTip(field->text());
 }
 
 }  // namespace
@@ -38,16 +33,10 @@ DataPathDialog::DataPathDialog(AppSettings& settings, Prompter& prompter, bool p
     auto* group = new QGroupBox(text_of(kStrDataPath), this);
     group->setObjectName(QStringLiteral("dataPathGroup"));
     set_accessible(group, group->title());
-    path_ = new QLineEdit(QString::fromStdString(start_.data_path()), group);
-    path_->setObjectName(QStringLiteral("dataPathField"));
-    path_->setReadOnly(true);
-    show_path_start(path_);
-    path_->setMinimumWidth(units.x(190));
-    set_accessible(path_, text_of(kStrDataPath));
-    browse_ = new QPushButton(QStringLiteral("..."), group);
-    browse_->setObjectName(QStringLiteral("browseButton"));
-    browse_->setFixedWidth(units.button_width(browse_->text(), 16));
-    set_accessible(browse_, text_of(kStrBrowseDataFolder));
+    const DataPathField field = make_data_path_field(
+        group, QString::fromStdString(start_.data_path()), text_of(kStrDataPath), 190, units);
+    path_ = field.path;
+    browse_ = field.browse;
     auto* path_row = new QHBoxLayout(group);
     path_row->addWidget(path_, 1);
     path_row->addWidget(browse_);
@@ -97,14 +86,12 @@ void DataPathDialog::browse() {
     if (chosen.empty())
         return;
     start_.choose_data_path(chosen);
-    path_->setText(QString::fromStdString(start_.data_path()));
-    show_path_start(path_);
+    show_data_path(path_, QString::fromStdString(start_.data_path()));
 }
 
 void DataPathDialog::reset_to_default() {
     start_.reset_to_default();
-    path_->setText(QString::fromStdString(start_.data_path()));
-    show_path_start(path_);
+    show_data_path(path_, QString::fromStdString(start_.data_path()));
 }
 
 void DataPathDialog::confirm() {

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "settings/language.h"
+#include "settings/ui/data_path_field.h"
 #include "ui/prompter.h"
 #include "ui/qt/dialog_units.h"
 #include "ui/string_ids.h"
@@ -19,12 +20,6 @@ namespace {
 
 QString text_of(int id) {
     return QString::fromStdString(GetText(id));
-}
-
-// A long path shows its beginning; the whole path is the field's tool tip.
-void show_path_start(QLineEdit* field) {
-    field->setCursorPosition(0);
-    field->setToolTip(field->text());
 }
 
 }  // namespace
@@ -38,16 +33,11 @@ OptionsDialog::OptionsDialog(const AppSettings& settings, Prompter& prompter, QW
     auto* location = new QGroupBox(text_of(kStrDataLocation), this);
     location->setObjectName(QStringLiteral("dataLocationGroup"));
     set_accessible(location, location->title());
-    path_ = new QLineEdit(QString::fromStdString(session_.shown_path()), location);
-    path_->setObjectName(QStringLiteral("dataPathField"));
-    path_->setReadOnly(true);
-    show_path_start(path_);
-    path_->setMinimumWidth(units.x(180));
-    set_accessible(path_, text_of(kStrDataLocation));
-    browse_ = new QPushButton(QStringLiteral("..."), location);
-    browse_->setObjectName(QStringLiteral("browseButton"));
-    browse_->setFixedWidth(units.button_width(browse_->text(), 16));
-    set_accessible(browse_, text_of(kStrBrowseDataFolder));
+    const DataPathField field =
+        make_data_path_field(location, QString::fromStdString(session_.shown_path()),
+                             text_of(kStrDataLocation), 180, units);
+    path_ = field.path;
+    browse_ = field.browse;
     reset_ = new QPushButton(text_of(kStrReset), location);
     reset_->setObjectName(QStringLiteral("resetButton"));
     reset_->setMinimumWidth(units.button_width(reset_->text()));
@@ -114,14 +104,12 @@ void OptionsDialog::browse() {
     const std::string chosen =
         prompter_.pick_folder(GetText(kStrDataLocation), session_.shown_path());
     session_.choose_folder(chosen);
-    path_->setText(QString::fromStdString(session_.shown_path()));
-    show_path_start(path_);
+    show_data_path(path_, QString::fromStdString(session_.shown_path()));
 }
 
 void OptionsDialog::reset_folder() {
     session_.reset_folder();
-    path_->setText(QString::fromStdString(session_.shown_path()));
-    show_path_start(path_);
+    show_data_path(path_, QString::fromStdString(session_.shown_path()));
 }
 
 void OptionsDialog::save_and_exit() {
