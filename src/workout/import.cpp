@@ -8,6 +8,7 @@
 #include "settings/library_state.h"
 #include "ui/string_ids.h"
 #include "workout/file_copy.h"
+#include "workout/fit_reader.h"
 #include "workout/formatting.h"
 #include "workout/library.h"
 #include "workout/track_log_file.h"
@@ -80,8 +81,8 @@ ImportResult import_workout(const std::string& path, int32_t time_zone_offset) {
     std::string_view extension =
         dot == std::string::npos ? std::string_view{} : std::string_view(file_name).substr(dot + 1);
 
-    // GPX and TCX workouts are converted into a track log rather than copied.
-    if (is_workout_xml_file(path))
+    // GPX, TCX and FIT workouts are converted into a track log rather than copied.
+    if (is_workout_xml_file(path) || is_fit_file(path))
         return import_workout_xml(path, time_zone_offset);
     if (equals_ignoring_case(extension, "ss") &&
         (utf16_length(file_name) != 17 || !starts_with_digits(file_name, 14))) {
@@ -104,8 +105,10 @@ ImportResult import_workout(const std::string& path, int32_t time_zone_offset) {
 
     std::error_code ec;
     if (fs::exists(fs::symlink_status(target, ec))) {
-        return with_message(LibraryOutcome::kRefused, kStrFileExistError,
-                            GetText(kStrFileExistError) + "\r\n\r\n" + file_name);
+        ImportResult exists = with_message(LibraryOutcome::kRefused, kStrFileExistError,
+                                           GetText(kStrFileExistError) + "\r\n\r\n" + file_name);
+        exists.library_path = target;
+        return exists;
     }
     if (!ensure_subfolder(base, year) || !ensure_subfolder(base + "/" + year, month))
         return {};
@@ -118,6 +121,7 @@ ImportResult import_workout(const std::string& path, int32_t time_zone_offset) {
     ImportResult result =
         with_message(LibraryOutcome::kDone, kStrImportFileDone, GetText(kStrImportFileDone));
     result.file_name = file_name;
+    result.library_path = target;
     return result;
 }
 

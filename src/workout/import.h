@@ -13,6 +13,8 @@ struct ImportResult {
     LibraryOutcome outcome = LibraryOutcome::kNothing;
     UserMessage message;    // empty when the import ends silently
     std::string file_name;  // the bare name in the library, for selecting it afterwards
+    // The file's path in the library: where it went, or the workout already there.
+    std::string library_path;
 };
 
 // `time_zone_offset` names track logs without a summary after their first point's local time.
