@@ -19,13 +19,10 @@ bool is_workout_extension(const std::string& extension) {
            extension == "ss";
 }
 
-// A message's text on one line: the parts a message box shows on lines of their own are joined.
-std::string one_line(const std::string& text) {
-    std::string out;
-    std::size_t start = 0;
-    for (std::size_t at; (at = text.find("\r\n\r\n", start)) != std::string::npos; start = at + 4)
-        out += text.substr(start, at - start) + ": ";
-    return out + text.substr(start);
+// The reason of a failure message: its last paragraph (the first only says that it failed).
+std::string reason_of(const std::string& text) {
+    const std::size_t at = text.rfind("\r\n\r\n");
+    return at == std::string::npos ? text : text.substr(at + 4);
 }
 
 FolderImportItem import_one(const std::string& path, int32_t time_zone_offset) {
@@ -41,7 +38,7 @@ FolderImportItem import_one(const std::string& path, int32_t time_zone_offset) {
     } else {
         item.outcome = FolderImportOutcome::kFailed;
         item.reason = result.message.empty() ? GetText(kStrErrorImportingFile)
-                                             : one_line(result.message.text);
+                                             : reason_of(result.message.text);
     }
     return item;
 }
