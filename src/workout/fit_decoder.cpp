@@ -281,6 +281,8 @@ std::size_t fit_base_type_size(uint8_t base_type) {
 
 std::size_t FitMemorySource::read(uint8_t* out, std::size_t size) {
     const std::size_t n = std::min(size, bytes_.size() - at_);
+    if (n == 0)
+        return 0;  // `out` may be the empty buffer of a message without fields
     std::memcpy(out, bytes_.data() + at_, n);
     at_ += n;
     return n;
