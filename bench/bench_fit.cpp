@@ -1,9 +1,11 @@
 // Import of a 1,000,000-record FIT activity and of a 98 MB GPX of 1,000,000 points (each the
 // whole File > Import: read as a stream, written into the library as a track log), each beside
 // GPSBabel reading the same file into GPX with -t. Each benchmark reports its peak resident
-// memory; the imports report their time as a multiple of GPSBabel's on the same file
-// (x_gpsbabel), and GPSBabel's runs check that its output holds every point.
+// memory (GPSBabel's runs GPSBabel's as well); the imports report their time as a multiple of
+// GPSBabel's on the same file (x_gpsbabel), and GPSBabel's runs check that its output holds every
+// point.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <chrono>
 #include <cmath>
@@ -76,7 +78,7 @@ const std::string& fit_file() {
         21);
     const std::size_t record_size = 1 + 4 + 4 + 4 + 2 + 1 + 4 + 2;
     // lap (local 2) and session (local 3): start, timer time, distance.
-    const std::string totals_definition("\x00\x03\x02\x04\x86\x08\x04\x86\x09\x04\x86", 11);
+    const std::string totals_definition("\x03\x02\x04\x86\x08\x04\x86\x09\x04\x86", 10);
     std::string tail;
     tail += std::string("\x42\x00\x00\x13\x00", 5) + totals_definition;
     tail += '\x02';
@@ -183,31 +185,40 @@ void gpsbabel_reads(benchmark::State& state, const std::string& format, const st
     const std::string command =
         "gpsbabel -t -i " + format + " -f '" + in + "' -o gpx -F '" + out + "'";
     double total_ms = 0;
+    bool failed = false;
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
-        if (std::system(command.c_str()) != 0)
-            state.SkipWithError("gpsbabel failed");
+        failed = std::system(command.c_str()) != 0 || failed;
         total_ms += bench::milliseconds_since(start);
     }
-    if (count_points(out) != kPoints)
+    if (failed)
+        state.SkipWithError("gpsbabel failed");
+    else if (count_points(out) != kPoints)
         state.SkipWithError("gpsbabel's GPX does not hold every point");
     gpsbabel_ms(format) = total_ms / static_cast<double>(state.iterations());
     report(state, in, gpsbabel_ms(format));
+    // The largest resident size of any program this one has run, so far: GPSBabel's.
+    rusage children{};
+    ::getrusage(RUSAGE_CHILDREN, &children);
+    state.counters["gpsbabel_peak_MB"] = static_cast<double>(children.ru_maxrss) * 1024 / 1e6;
 }
 
 void imports(benchmark::State& state, const std::string& format, const std::string& in) {
     bench::reset_peak_resident();
     double total_ms = 0;
+    std::string failure;
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
         ImportResult result = import_workout(in, 0);
         total_ms += bench::milliseconds_since(start);
         state.PauseTiming();
         if (result.outcome != LibraryOutcome::kDone)
-            state.SkipWithError(("the import failed: " + result.message.text).c_str());
+            failure = "the import failed: " + result.message.text;
         std::filesystem::remove_all(library_state().workout_folder() + "/2021");
         state.ResumeTiming();
     }
+    if (!failure.empty())
+        state.SkipWithError(failure.c_str());
     const double ms = total_ms / static_cast<double>(state.iterations());
     report(state, in, ms);
     if (gpsbabel_ms(format) > 0)
