@@ -26,7 +26,7 @@ const std::vector<CommandEntry>& command_table() {
         {"library", 0, 0, "", cmd_library,
          "print the activities and the workout tree of the library"},
         {"import", 1, 1, "FILE|DIR", cmd_import,
-         "import a .tkl, .gpx, .tcx or .fit file, or every one in DIR, into the current activity"},
+         "import a .tkl, .gpx, .tcx or .fit file (or all in DIR) into the current activity"},
         {"download", 0, 0, "", cmd_download,
          "download every session from the stopwatch clip into the library"},
         {"dump", 1, 1, "FILE", cmd_dump,
