@@ -7,6 +7,7 @@
 #include "fit_builder.h"
 #include "workout/fit_messages.h"
 #include "workout/fit_reader.h"
+#include "workout/xml_import.h"
 
 namespace kestrun {
 namespace {
@@ -277,6 +278,26 @@ TEST(FitReader, EveryCutOfARealFileIsRefused) {
     }
     ImportedWorkout w;
     EXPECT_EQ(read_fit_file(kData + "/activity-settings-nodata.fit", 0, w), kFitImportTruncated);
+}
+
+// What bounds an import is the points a track log holds: one more is refused, and said so.
+TEST(FitReader, OnePointMoreThanATrackLogHoldsIsRefused) {
+    const uint32_t t = fit_time(2022, 7, 1, 0, 0, 0) & ~uint32_t{0x1F};
+    FitBuilder b = activity_builder();
+    define_record(b);
+    b.define(1, kFitRecordMessage, {{0, 4, kSint32}, {1, 4, kSint32}});
+    record(b, t, 45, 7, 130);
+    for (std::size_t i = 1; i < ImportedWorkoutBuilder::kMaxPoints; ++i)
+        b.compressed(1, static_cast<uint8_t>(i & 0x1F), {0x20000000, 0x05000000});
+    ImportedWorkout full;
+    EXPECT_EQ(read_fit(b.file(), 0, full), kXmlImportOk);
+    EXPECT_EQ(full.track.size(), ImportedWorkoutBuilder::kMaxPoints);
+    b.compressed(1, 0, {0x20000000, 0x05000000});
+    ImportedWorkout over;
+    EXPECT_EQ(read_fit(b.file(), 0, over), kXmlImportTooManyPoints);
+    EXPECT_EQ(import_reason_text(kXmlImportTooManyPoints),
+              "The workout has more points than a track log holds (" +
+                  std::to_string(ImportedWorkoutBuilder::kMaxPoints) + ")");
 }
 
 }  // namespace
