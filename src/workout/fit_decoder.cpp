@@ -74,8 +74,9 @@ struct Definition {
     bool defined = false;
     uint16_t global = 0;
     bool big_endian = false;
-    std::vector<FitField> fields;  // data holds the offset into the message
-    std::size_t size = 0;          // the fields and the developer fields
+    std::vector<FitField> fields;      // without data: the message gives it
+    std::vector<std::size_t> offsets;  // of each field in the message
+    std::size_t size = 0;              // the fields and the developer fields
 };
 
 class FileSource : public FitSource {
@@ -193,14 +194,14 @@ private:
         if (int r = take(entries, count * 3); r != kFitOk)
             return r;
         d.fields.reserve(count);
+        d.offsets.reserve(count);
         for (std::size_t i = 0; i < count; ++i) {
             FitField field;
             field.number = entries[i * 3];
             field.size = entries[i * 3 + 1];
             field.base_type = entries[i * 3 + 2];
-            field.data = nullptr;
             d.fields.push_back(field);
-            offsets_[local][i] = d.size;
+            d.offsets.push_back(d.size);
             d.size += field.size;
         }
         if (developer) {
@@ -229,7 +230,7 @@ private:
         message_.fields.clear();
         for (std::size_t i = 0; i < d.fields.size(); ++i) {
             FitField field = d.fields[i];
-            field.data = body_.data() + offsets_[local][i];
+            field.data = body_.data() + d.offsets[i];
             message_.fields.push_back(field);
         }
         message_.timestamp = compressed_time;
@@ -246,7 +247,6 @@ private:
     uint64_t remaining_ = 0;
     int64_t last_time_ = -1;
     std::array<Definition, 16> definitions_;
-    std::array<std::array<std::size_t, 255>, 16> offsets_{};
     std::vector<uint8_t> body_;
     FitMessage message_;
 };

@@ -24,7 +24,8 @@ constexpr int kFitStopped = -6;    // the handler stopped the decoding
 // Seconds since 1989-12-31 00:00 UTC; below this a time stamp counts from a device's own start.
 constexpr uint32_t kFitMinAbsoluteTime = 0x10000000;
 
-// One field of a data message as its definition gives it.
+// One field of a data message as its definition gives it; `data` points into the message, which
+// lives only as long as the handler's call.
 struct FitField {
     uint8_t number = 0;
     uint8_t size = 0;

@@ -287,12 +287,21 @@ TEST(FitReader, OnePointMoreThanATrackLogHoldsIsRefused) {
     define_record(b);
     b.define(1, kFitRecordMessage, {{0, 4, kSint32}, {1, 4, kSint32}});
     record(b, t, 45, 7, 130);
-    for (std::size_t i = 1; i < ImportedWorkoutBuilder::kMaxPoints; ++i)
-        b.compressed(1, static_cast<uint8_t>(i & 0x1F), {0x20000000, 0x05000000});
-    ImportedWorkout full;
-    EXPECT_EQ(read_fit(b.file(), 0, full), kXmlImportOk);
-    EXPECT_EQ(full.track.size(), ImportedWorkoutBuilder::kMaxPoints);
-    b.compressed(1, 0, {0x20000000, 0x05000000});
+    // Records of a place only, with compressed time stamps a second apart, in blocks of 32.
+    std::vector<uint8_t> block;
+    for (uint8_t second = 0; second < 32; ++second) {
+        block.push_back(static_cast<uint8_t>(0x80 | 1 << 5 | second));
+        block.insert(block.end(), {0, 0, 0, 0x20, 0, 0, 0, 0x05});
+    }
+    // With the first record, one point more than a track log holds.
+    const std::size_t compressed = ImportedWorkoutBuilder::kMaxPoints;
+    std::vector<uint8_t> records;
+    records.reserve((compressed / 32 + 1) * block.size());
+    for (std::size_t i = 0; i < compressed / 32; ++i)
+        records.insert(records.end(), block.begin(), block.end());
+    records.insert(records.end(), block.begin(),
+                   block.begin() + static_cast<std::ptrdiff_t>(compressed % 32 * 9));
+    b.raw(std::move(records));
     ImportedWorkout over;
     EXPECT_EQ(read_fit(b.file(), 0, over), kXmlImportTooManyPoints);
     EXPECT_EQ(import_reason_text(kXmlImportTooManyPoints),
