@@ -22,4 +22,9 @@ struct ImportResult {
 // their message; kNothing when a track log cannot be read (silently, nothing copied).
 ImportResult import_workout(const std::string& path, int32_t time_zone_offset);
 
+// True for the kinds that are converted into a track log rather than copied: a name ending in
+// ".gpx", ".tcx" or ".fit" (any case). They are read as streams, so their size alone never
+// refuses them.
+bool is_converted_workout_file(const std::string& path);
+
 }  // namespace kestrun

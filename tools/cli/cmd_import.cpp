@@ -6,12 +6,10 @@
 #include "settings/current_settings.h"
 #include "settings/language.h"
 #include "ui/string_ids.h"
-#include "workout/fit_reader.h"
 #include "workout/folder_import.h"
 #include "workout/import.h"
 #include "workout/library.h"
 #include "workout/record_io.h"
-#include "workout/workout_xml.h"
 
 namespace kestrun::cli {
 namespace {
@@ -31,7 +29,7 @@ std::string terminal_text(const std::string& text) {
 }
 
 int check_import_file(CliContext& context, const std::string& path) {
-    if (!is_workout_xml_file(path) && !is_fit_file(path))
+    if (!is_converted_workout_file(path))
         return check_input_file(context, path);
     switch (check_regular_file(path, kMaxStreamedFileBytes)) {
         case 0:
