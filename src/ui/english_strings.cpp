@@ -265,6 +265,24 @@ constexpr StringEntry kEnglish[] = {
     {kStrNotWorkoutFile, "Not a workout file: '%s'"},
     {kStrTargetNotRegular, "The chosen file is not a regular file; nothing was written"},
     {kStrWorkoutFiles, "Workout files"},
+    {kStrImportNotFit, "The file is not a FIT file"},
+    {kStrImportBadCrc, "The file is damaged: its check sum does not match"},
+    {kStrImportCutShort, "The file is cut short"},
+    {kStrImportDamaged, "The file is damaged"},
+    {kStrImportNotActivity, "The file holds no activity (settings, a course or the like)"},
+    {kStrImportNoClock, "The file's times count from the device's start, and nothing in it tells "
+                        "the time of day"},
+    {kStrImportTooManyPoints, "The workout has more points than a track log holds (%u)"},
+    {kStrImportNoWorkout, "The file holds no positioned point and no lap"},
+    {kStrImportedAs, "%s: imported as %s"},
+    {kStrImportSkipped, "%s: skipped, already in the library as %s"},
+    {kStrImportFailed, "%s: failed: %s"},
+    {kStrImportCounts, "%u imported, %u skipped, %u failed"},
+    {kStrImportFolderMenu, "Import folder..."},
+    {kStrImportFolderTitle, "Import folder"},
+    {kStrImportFolderProgress, "Importing %u of %u: %s"},
+    {kStrImportFolderCancelled, "Import cancelled"},
+    {kStrFitFiles, "FIT files"},
 };
 
 // Lookups bisect the table, so an entry added out of order is a build error.

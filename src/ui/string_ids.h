@@ -252,5 +252,23 @@ constexpr int kStrCannotWriteWorkout = 30505;
 constexpr int kStrNotWorkoutFile = 30506;
 constexpr int kStrTargetNotRegular = 30507;
 constexpr int kStrWorkoutFiles = 30800;
+// Import of FIT files and of whole folders.
+constexpr int kStrImportNotFit = 31100;
+constexpr int kStrImportBadCrc = 31101;
+constexpr int kStrImportCutShort = 31102;
+constexpr int kStrImportDamaged = 31103;
+constexpr int kStrImportNotActivity = 31104;
+constexpr int kStrImportNoClock = 31105;
+constexpr int kStrImportTooManyPoints = 31106;
+constexpr int kStrImportNoWorkout = 31107;
+constexpr int kStrImportedAs = 31110;
+constexpr int kStrImportSkipped = 31111;
+constexpr int kStrImportFailed = 31112;
+constexpr int kStrImportCounts = 31113;
+constexpr int kStrImportFolderMenu = 31114;
+constexpr int kStrImportFolderTitle = 31115;
+constexpr int kStrImportFolderProgress = 31116;
+constexpr int kStrImportFolderCancelled = 31117;
+constexpr int kStrFitFiles = 31118;
 
 }  // namespace kestrun

@@ -131,6 +131,8 @@ int read_with(Read read, int32_t time_zone_offset, ImportedWorkout& out) {
     const int result = read(handler);
     if (result == kXmlCannotOpen)
         return kXmlImportCannotOpen;
+    if (handler.builder.full())
+        return kXmlImportTooManyPoints;
     if (result != kXmlOk)
         return kXmlImportUnreadable;
     return handler.builder.finish(time_zone_offset, out);

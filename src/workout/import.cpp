@@ -6,6 +6,7 @@
 #include "settings/language.h"
 #include "ui/string_ids.h"
 #include "workout/file_copy.h"
+#include "workout/fit_reader.h"
 #include "workout/formatting.h"
 #include "workout/import_target.h"
 #include "workout/library.h"
@@ -18,12 +19,6 @@ namespace kestrun {
 namespace {
 
 namespace fs = std::filesystem;
-
-// GPX and TCX workouts are converted into a track log rather than copied.
-bool is_workout_xml_file(const std::string& path) {
-    const std::string ext = file_extension(path);
-    return ext == "gpx" || ext == "tcx";
-}
 
 // True when the name starts with `count` ASCII digits. A name is taken by characters, and a
 // date part of digits only never makes a folder name with a broken character or a line break.
@@ -72,13 +67,19 @@ std::string track_log_name(const std::string& path, int32_t time_zone_offset) {
 
 }  // namespace
 
+bool is_converted_workout_file(const std::string& path) {
+    const std::string ext = file_extension(path);
+    return ext == "gpx" || ext == "tcx" || ext == "fit";
+}
+
 ImportResult import_workout(const std::string& path, int32_t time_zone_offset) {
     std::string file_name = fs::path(path).filename().string();
     auto dot = file_name.rfind('.');
     std::string_view extension =
         dot == std::string::npos ? std::string_view{} : std::string_view(file_name).substr(dot + 1);
 
-    if (is_workout_xml_file(path))
+    // GPX, TCX and FIT workouts are converted into a track log rather than copied.
+    if (is_converted_workout_file(path))
         return import_workout_xml(path, time_zone_offset);
     if (equals_ignoring_case(extension, "ss") &&
         (utf16_length(file_name) != 17 || !starts_with_digits(file_name, 14))) {
@@ -102,7 +103,7 @@ ImportResult import_workout(const std::string& path, int32_t time_zone_offset) {
         return import_refusal(LibraryOutcome::kFailed, kStrErrorImportingFile,
                               GetText(kStrErrorImportingFile));
     }
-    return finish_import(target.file_name);
+    return finish_import(target);
 }
 
 }  // namespace kestrun

@@ -30,6 +30,7 @@ bool prepare_import_target(const std::string& file_name, ImportTarget& target,
     if (std::filesystem::exists(std::filesystem::symlink_status(target.path, ec))) {
         refusal = import_refusal(LibraryOutcome::kRefused, kStrFileExistError,
                                  GetText(kStrFileExistError) + "\r\n\r\n" + file_name);
+        refusal.library_path = target.path;
         return false;
     }
     if (!ensure_subfolder(base, year) || !ensure_subfolder(base + "/" + year, month)) {
@@ -39,11 +40,12 @@ bool prepare_import_target(const std::string& file_name, ImportTarget& target,
     return true;
 }
 
-ImportResult finish_import(const std::string& file_name) {
+ImportResult finish_import(const ImportTarget& target) {
     scan_library();
     ImportResult result =
         import_refusal(LibraryOutcome::kDone, kStrImportFileDone, GetText(kStrImportFileDone));
-    result.file_name = file_name;
+    result.file_name = target.file_name;
+    result.library_path = target.path;
     return result;
 }
 

@@ -16,13 +16,13 @@ struct ImportTarget {
 
 // For `file_name`, whose first six characters are the year and month: true when the caller may
 // write `target.path` (its folders exist). False with `refusal` set to what the import returns:
-// "File exist error !" with the name when a file or link is there already, or nothing when a
-// folder cannot be made.
+// "File exist error !" with the name (and the path as its library path) when a file or link is
+// there already, or nothing when a folder cannot be made.
 bool prepare_import_target(const std::string& file_name, ImportTarget& target,
                            ImportResult& refusal);
 
 // After the write: the library is rescanned and the import is done with "Import file is done".
-ImportResult finish_import(const std::string& file_name);
+ImportResult finish_import(const ImportTarget& target);
 
 // An import that ends with a message and nothing written.
 ImportResult import_refusal(LibraryOutcome outcome, int text_id, std::string text);

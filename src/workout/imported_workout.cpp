@@ -20,6 +20,14 @@ T clamped(double value) {
     return static_cast<T>(std::llround(std::min<double>(value, std::numeric_limits<T>::max())));
 }
 
+// Hundredths of a time a file gives in seconds; capped far beyond any workout, so that a hostile
+// number never reaches llround out of its range.
+int64_t hundredths_of_seconds(double seconds) {
+    if (!(seconds > 0))
+        return 0;
+    return std::llround(std::min(seconds, 1e10) * 100);
+}
+
 int32_t degrees_e7(double degrees) {
     return static_cast<int32_t>(std::llround(degrees * 10000000.0));
 }
@@ -85,8 +93,10 @@ struct PointFigures {
 bool ImportedWorkoutBuilder::add_point(const XmlPointValues& v) {
     if (v.time < 0)
         return true;
-    if (track_.size() >= kMaxPoints)
+    if (track_.size() >= kMaxPoints) {
+        full_ = true;
         return false;
+    }
     const StoredDateTime t = datetime_of(v.time);
     TrackPoint p;
     p.set_datetime(t.year, t.month, t.day, t.hour, t.minute, t.second);
@@ -154,14 +164,27 @@ int ImportedWorkoutBuilder::finish(int32_t time_zone_offset, ImportedWorkout& ou
     if (start < 0 || (track_.empty() && laps_.empty()))
         return kXmlImportNoData;
 
-    // Lap ends on the time axis: a TCX lap ends at its start plus its time (laps run on from
-    // each other when a start is missing); a GPX segment ends with its last point.
+    // A lap lasts the time the watch timed for it, and the splits are the running sum of those
+    // times. Where a file gives no lap time, the lap lasts until the next lap's start. On the
+    // time axis, which sorts the points into laps, a lap runs from its start to the next one's
+    // (or for its time on the clock); a GPX segment ends with its last point.
     std::vector<int64_t> ends;
+    std::vector<int64_t> splits;
     if (!laps_.empty()) {
         int64_t previous_end = start;
-        for (const XmlLapValues& lap : laps_) {
+        int64_t split = 0;
+        for (std::size_t i = 0; i < laps_.size(); ++i) {
+            const XmlLapValues& lap = laps_[i];
             const int64_t lap_start = lap.start >= 0 ? lap.start : previous_end;
-            const int64_t end = lap_start + std::llround(std::max(lap.seconds, 0.0) * 100);
+            const int64_t next_start =
+                i + 1 < laps_.size() && laps_[i + 1].start >= lap_start ? laps_[i + 1].start : -1;
+            const int64_t clock = hundredths_of_seconds(std::max(lap.elapsed, lap.seconds));
+            int64_t timed = hundredths_of_seconds(lap.seconds);
+            if (lap.seconds < 0)
+                timed = next_start >= 0 ? next_start - lap_start : clock;
+            split += timed;
+            splits.push_back(split);
+            const int64_t end = next_start >= 0 ? next_start : lap_start + clock;
             previous_end = std::max(previous_end, end);
             ends.push_back(previous_end);
         }
@@ -173,6 +196,7 @@ int ImportedWorkoutBuilder::finish(int32_t time_zone_offset, ImportedWorkout& ou
             if (next > segment_starts_[s])
                 previous_end = std::max(previous_end, point_hundredths_of(track_.at(next - 1)));
             ends.push_back(previous_end);
+            splits.push_back(previous_end - start);
         }
     }
 
@@ -197,13 +221,13 @@ int ImportedWorkoutBuilder::finish(int32_t time_zone_offset, ImportedWorkout& ou
     uint16_t max_speed = static_cast<uint16_t>(all.max_speed / 10);  // 0.1 km/h
     int max_heart_rate = all.max_heart_rate;
     for (std::size_t i = 0; i < ends.size(); ++i) {
-        const int64_t previous = i == 0 ? start : ends[i - 1];
-        LapRecord record = lap_with_split(ends[i] - start);
+        const int64_t lap_time = splits[i] - (i == 0 ? 0 : splits[i - 1]);
+        LapRecord record = lap_with_split(splits[i]);
         const XmlLapValues given = i < laps_.size() ? laps_[i] : XmlLapValues{};
         const uint64_t distance =
             given.metres >= 0 ? clamped<uint32_t>(given.metres * 10) : lap_points[i].distance;
         record.set_distance(static_cast<uint32_t>(std::min<uint64_t>(distance, UINT32_MAX)));
-        record.set_avg_speed(average_speed(distance, ends[i] - previous));
+        record.set_avg_speed(average_speed(distance, lap_time));
         const int heart_rate = is_valid_heart_rate(given.avg_heart_rate)
                                    ? given.avg_heart_rate
                                    : lap_points[i].average_heart_rate();
@@ -214,8 +238,8 @@ int ImportedWorkoutBuilder::finish(int32_t time_zone_offset, ImportedWorkout& ou
         if (given.calories > 0)
             calories += given.calories;
         if (heart_rate != 0) {
-            heart_rate_time += heart_rate * static_cast<double>(ends[i] - previous);
-            heart_rate_weight += static_cast<double>(ends[i] - previous);
+            heart_rate_time += heart_rate * static_cast<double>(lap_time);
+            heart_rate_weight += static_cast<double>(lap_time);
         }
         if (given.max_speed > 0)
             max_speed = std::max(max_speed, clamped<uint16_t>(given.max_speed * 36.0));
@@ -228,18 +252,30 @@ int ImportedWorkoutBuilder::finish(int32_t time_zone_offset, ImportedWorkout& ou
         datetime_from_seconds(start / 100 + time_zone_offset).value_or(datetime_of(start));
     s.set_start(local.year, local.month, local.day, local.hour, local.minute, local.second);
     s.set_lap_count(static_cast<uint8_t>(ends.size() & 0xFF));
-    int64_t total = ends.empty() ? 0 : ends.back() - start;
-    if (ends.empty() && !track_.empty())
+    int64_t total = splits.empty() ? 0 : splits.back();
+    if (splits.empty() && !track_.empty())
         total = std::max<int64_t>(point_hundredths_of(track_.at(track_.size() - 1)) - start, 0);
+    if (totals_.seconds >= 0)
+        total = hundredths_of_seconds(totals_.seconds);
     const int64_t total_seconds = total / 100;
     s.set_total_time(static_cast<uint8_t>(std::min<int64_t>(total_seconds / 3600, 255)),
                      static_cast<uint8_t>(total_seconds / 60 % 60),
                      static_cast<uint8_t>(total_seconds % 60));
-    const uint64_t distance = laps_.empty() ? all.distance : lap_distance_sum;
+    uint64_t distance = laps_.empty() ? all.distance : lap_distance_sum;
+    if (totals_.metres >= 0)
+        distance = clamped<uint32_t>(totals_.metres * 10);
+    if (totals_.calories > 0)
+        calories = totals_.calories;
+    if (totals_.max_speed > 0)
+        max_speed = std::max(max_speed, clamped<uint16_t>(totals_.max_speed * 36.0));
+    if (is_valid_heart_rate(totals_.max_heart_rate))
+        max_heart_rate = std::max(max_heart_rate, totals_.max_heart_rate);
     s.set_total_distance(static_cast<uint32_t>(std::min<uint64_t>(distance, UINT32_MAX)));
     s.set_avg_speed(average_speed(distance, total));
     s.set_max_speed(max_speed);
     int avg_heart_rate = all.average_heart_rate();
+    if (is_valid_heart_rate(totals_.avg_heart_rate))
+        avg_heart_rate = totals_.avg_heart_rate;
     if (avg_heart_rate == 0 && heart_rate_weight > 0)
         avg_heart_rate = static_cast<int>(std::lround(heart_rate_time / heart_rate_weight));
     s.set_heart_rates(static_cast<uint8_t>(avg_heart_rate), static_cast<uint8_t>(max_heart_rate),

@@ -22,7 +22,8 @@ struct ImportedWorkout {
 constexpr int kXmlImportOk = 0;
 constexpr int kXmlImportUnreadable = -1;  // not well-formed, truncated, refused or too large
 constexpr int kXmlImportCannotOpen = -2;
-constexpr int kXmlImportNoData = -3;  // neither a timed point nor a lap
+constexpr int kXmlImportNoData = -3;         // neither a timed point nor a lap
+constexpr int kXmlImportTooManyPoints = -4;  // more points than a track log holds
 
 // One sample as a file gives it. Times are hundredths after 2000-01-01 UTC.
 struct XmlPointValues {
@@ -38,10 +39,13 @@ struct XmlPointValues {
     double distance = -1;  // metres from the start
 };
 
-// One lap as a TCX file gives it; -1 or 0 where the file says nothing.
+// One lap as a TCX or FIT file gives it, or a FIT session's totals; -1 or 0 where the file says
+// nothing. `seconds` is the time the watch timed (pauses left out), `elapsed` the time on the
+// clock.
 struct XmlLapValues {
     int64_t start = -1;
     double seconds = -1;
+    double elapsed = -1;
     double metres = -1;
     double max_speed = -1;  // m/s
     double calories = -1;
@@ -65,6 +69,11 @@ public:
     void begin_segment();
     void set_name(std::string name) { name_ = std::move(name); }
     void set_start(int64_t start) { start_ = start; }
+    // Totals that the summary takes instead of those it would sum from the laps and points.
+    void set_totals(const XmlLapValues& totals) { totals_ = totals; }
+    // True once a point was refused because the track log was full.
+    bool full() const { return full_; }
+    std::size_t point_count() const { return track_.size(); }
 
     // kXmlImportOk or kXmlImportNoData. `time_zone_offset` gives the summary's local start.
     int finish(int32_t time_zone_offset, ImportedWorkout& out);
@@ -75,6 +84,8 @@ private:
     std::vector<XmlLapValues> laps_;
     std::string name_;
     int64_t start_ = -1;
+    XmlLapValues totals_;
+    bool full_ = false;
     // The previous point with a position, for step distances.
     bool has_previous_ = false;
     double previous_latitude_ = 0;

@@ -19,9 +19,13 @@ RecordReader::~RecordReader() {
 }
 
 bool RecordReader::open(const std::string& path) {
+    return open(path, kMaxWorkoutFileBytes);
+}
+
+bool RecordReader::open(const std::string& path, uint64_t max_bytes) {
     if (fd_ >= 0)
         ::close(fd_);
-    fd_ = open_regular_file(path, kMaxWorkoutFileBytes, file_size_);
+    fd_ = open_regular_file(path, max_bytes, file_size_);
     if (fd_ < 0)
         return false;
     consumed_ = 0;

@@ -22,6 +22,8 @@ public:
 
     // False when the file is missing, not a regular file or larger than kMaxWorkoutFileBytes.
     bool open(const std::string& path);
+    // The same with another bound, for the formats that are read as streams.
+    bool open(const std::string& path, uint64_t max_bytes);
     // True when all `size` bytes were read into `out`.
     bool read(void* out, std::size_t size);
     // Reads what the file has of the next `size` bytes; returns how many were read.

@@ -1,8 +1,10 @@
 #include "workout/xml_import.h"
 
+#include "platform/text_format.h"
 #include "settings/language.h"
 #include "ui/string_ids.h"
 #include "workout/file_writers.h"
+#include "workout/fit_reader.h"
 #include "workout/import_target.h"
 #include "workout/track_log_file.h"
 #include "workout/workout_file.h"
@@ -11,17 +13,50 @@
 namespace kestrun {
 namespace {
 
-ImportResult import_failed() {
-    return import_refusal(LibraryOutcome::kFailed, kStrErrorImportingFile,
-                          GetText(kStrErrorImportingFile));
+ImportResult import_failed(const std::string& reason = {}) {
+    std::string text = GetText(kStrErrorImportingFile);
+    if (!reason.empty())
+        text += "\r\n\r\n" + reason;
+    return import_refusal(LibraryOutcome::kFailed, kStrErrorImportingFile, std::move(text));
+}
+
+int read_converted_file(const std::string& path, int32_t time_zone_offset, ImportedWorkout& out) {
+    if (is_fit_file(path))
+        return read_fit_file(path, time_zone_offset, out);
+    return read_workout_xml_file(path, time_zone_offset, out);
 }
 
 }  // namespace
 
+std::string import_reason_text(int result) {
+    switch (result) {
+        case kXmlImportNoData:
+            return GetText(kStrImportNoWorkout);
+        case kXmlImportTooManyPoints:
+            return format_text(GetText(kStrImportTooManyPoints).c_str(),
+                               static_cast<unsigned>(ImportedWorkoutBuilder::kMaxPoints));
+        case kFitImportNotFit:
+            return GetText(kStrImportNotFit);
+        case kFitImportBadCrc:
+            return GetText(kStrImportBadCrc);
+        case kFitImportTruncated:
+            return GetText(kStrImportCutShort);
+        case kFitImportDamaged:
+            return GetText(kStrImportDamaged);
+        case kFitImportNotActivity:
+            return GetText(kStrImportNotActivity);
+        case kFitImportNoClock:
+            return GetText(kStrImportNoClock);
+        default:
+            return {};
+    }
+}
+
 ImportResult import_workout_xml(const std::string& path, int32_t time_zone_offset) {
     ImportedWorkout imported;
-    if (read_workout_xml_file(path, time_zone_offset, imported) != kXmlImportOk)
-        return import_failed();
+    if (const int read = read_converted_file(path, time_zone_offset, imported);
+        read != kXmlImportOk)
+        return import_failed(import_reason_text(read));
 
     ImportTarget target;
     ImportResult refusal;
@@ -33,7 +68,7 @@ ImportResult import_workout_xml(const std::string& path, int32_t time_zone_offse
         kWriteOk) {
         return import_failed();
     }
-    return finish_import(target.file_name);
+    return finish_import(target);
 }
 
 }  // namespace kestrun

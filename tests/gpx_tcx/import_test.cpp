@@ -159,5 +159,33 @@ TEST_F(Import, TcxKeepsItsLapsAndTheSecondImportIsRefused) {
     EXPECT_EQ(result.message.text, GetText(kStrFileExistError) + "\r\n\r\n20110207072550.tkl");
 }
 
+// Laps as a watch wrote them: start times in whole seconds, a pause before the last lap, and a
+// real last lap of 1.03 s. Each lap lasts its TotalTimeSeconds; the splits are their sum.
+TEST_F(Import, TcxLapsLastTheTimeTheWatchTimed) {
+    const std::string tcx = R"xml(<?xml version="1.0"?>
+<TrainingCenterDatabase xmlns="http://www.garmin.com/xmlschemas/TrainingCenterDatabase/v2">
+  <Activities><Activity Sport="Running"><Id>2015-04-01T06:00:00Z</Id>
+    <Lap StartTime="2015-04-01T06:00:00Z"><TotalTimeSeconds>600.5</TotalTimeSeconds></Lap>
+    <Lap StartTime="2015-04-01T06:10:00Z"><TotalTimeSeconds>59.27</TotalTimeSeconds></Lap>
+    <Lap StartTime="2015-04-01T06:20:00Z"><TotalTimeSeconds>1.03</TotalTimeSeconds></Lap>
+    <Lap StartTime="2015-04-01T06:20:01Z"><DistanceMeters>5</DistanceMeters></Lap>
+  </Activity></Activities>
+</TrainingCenterDatabase>
+)xml";
+    EXPECT_EQ(import("laps.tcx", tcx, 0), "20150401060000.tkl");
+    TrackLog track;
+    Workout workout;
+    std::string name;
+    ASSERT_EQ(read("2015/04/20150401060000.tkl", track, workout, name), kReadOk);
+    ASSERT_EQ(workout.lap_count_in_list(), 4u);
+    EXPECT_EQ(lap_cumulative(workout.lap(0)), 60050u);
+    EXPECT_EQ(lap_cumulative(workout.lap(1)), 65977u);
+    EXPECT_EQ(lap_cumulative(workout.lap(2)), 66080u);
+    // A last lap without a time of its own ends where it starts.
+    EXPECT_EQ(lap_cumulative(workout.lap(3)), 66080u);
+    EXPECT_EQ(workout.summary.total_minutes(), 11);
+    EXPECT_EQ(workout.summary.total_seconds(), 0);
+}
+
 }  // namespace
 }  // namespace kestrun

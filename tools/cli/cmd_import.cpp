@@ -1,12 +1,22 @@
 #include <string>
 
 #include "cli.h"
+#include "platform/regular_file.h"
+#include "platform/text_format.h"
 #include "settings/current_settings.h"
+#include "settings/language.h"
+#include "ui/string_ids.h"
+#include "workout/folder_import.h"
 #include "workout/import.h"
 #include "workout/library.h"
+#include "workout/record_io.h"
 
 namespace kestrun::cli {
 namespace {
+
+// GPX, TCX and FIT files are read as streams: their size alone never refuses them, only the
+// points a track log holds. This bound only keeps a device file or a runaway link away.
+constexpr uint64_t kMaxStreamedFileBytes = uint64_t{4} << 30;
 
 // Message boxes break lines with CR LF; a terminal wants LF. Every other control character, in a
 // file name for one, is shown as an escape.
@@ -18,13 +28,63 @@ std::string terminal_text(const std::string& text) {
     return out + escape_controls(std::string_view(text).substr(start));
 }
 
+int check_import_file(CliContext& context, const std::string& path) {
+    if (!is_converted_workout_file(path))
+        return check_input_file(context, path);
+    switch (check_regular_file(path, kMaxStreamedFileBytes)) {
+        case 0:
+            return 0;
+        case kOpenNotRegular:
+            return fail(context, path_text(kStrNotRegularFile, path));
+        case kOpenTooLarge:
+            return fail(context, path_text(kStrFileTooLarge, path));
+        default:
+            return fail(context, path_text(kStrCannotOpenFile, path));
+    }
+}
+
+std::string item_line(const FolderImportItem& item) {
+    const std::string path = escape_controls(item.path);
+    const std::string library = escape_controls(item.library_path);
+    switch (item.outcome) {
+        case FolderImportOutcome::kImported:
+            return format_text(GetText(kStrImportedAs).c_str(), path.c_str(), library.c_str());
+        case FolderImportOutcome::kSkipped:
+            return format_text(GetText(kStrImportSkipped).c_str(), path.c_str(), library.c_str());
+        case FolderImportOutcome::kFailed:
+            break;
+    }
+    return format_text(GetText(kStrImportFailed).c_str(), path.c_str(),
+                       escape_controls(item.reason).c_str());
+}
+
+// One line per file as it is done, then the counts; 1 when any file failed.
+int import_folder(CliContext& context, const std::string& folder) {
+    const std::vector<std::string> files = find_workout_files(folder);
+    const FolderImportCounts counts =
+        import_workout_files(files, current_unit_system().time_zone_offset,
+                             [&](const FolderImportItem& item, std::size_t, std::size_t) {
+                                 std::fprintf(context.out, "%s\n", item_line(item).c_str());
+                                 std::fflush(context.out);
+                                 return true;
+                             });
+    std::fprintf(
+        context.out, "%s\n",
+        format_text(GetText(kStrImportCounts).c_str(), static_cast<unsigned>(counts.imported),
+                    static_cast<unsigned>(counts.skipped), static_cast<unsigned>(counts.failed))
+            .c_str());
+    return counts.failed > 0 ? 1 : 0;
+}
+
 }  // namespace
 
 int cmd_import(CliContext& context) {
     const std::string& path = context.args[0];
-    if (check_input_file(context, path) != 0)
-        return 1;
     scan_library();
+    if (is_directory(path))
+        return import_folder(context, path);
+    if (check_import_file(context, path) != 0)
+        return 1;
     ImportResult result = import_workout(path, current_unit_system().time_zone_offset);
     if (result.outcome == LibraryOutcome::kDone) {
         std::fprintf(context.out, "%s\n", terminal_text(result.message.text).c_str());

@@ -1,0 +1,130 @@
+// FIT files written by GPSBabel, read by us and by GPSBabel, point by point. GPSBabel writes
+// courses, which an import refuses; marked as activities, every point must come through as
+// GPSBabel reads it. Skipped where GPSBabel is not installed.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+
+#include "fit_builder.h"
+#include "support/process.h"
+#include "support/temp_dir.h"
+#include "workout/fit_crc.h"
+#include "workout/fit_reader.h"
+#include "workout/workout_xml.h"
+
+namespace kestrun {
+namespace {
+
+using namespace fit_testing;
+
+constexpr const char* kGpsbabel = "/usr/bin/gpsbabel";
+
+// A GPX track of `count` points a second apart wandering north-east, with heights.
+std::string track_gpx(std::size_t count) {
+    std::string gpx =
+        "<?xml version=\"1.0\"?>\n<gpx version=\"1.1\" creator=\"test\" "
+        "xmlns=\"http://www.topografix.com/GPX/1/1\"><trk><name>t</name><trkseg>\n";
+    for (std::size_t i = 0; i < count; ++i) {
+        char point[256];
+        const unsigned seconds = static_cast<unsigned>(i);
+        std::snprintf(point, sizeof point,
+                      "<trkpt lat=\"%.7f\" lon=\"%.7f\"><ele>%.1f</ele>"
+                      "<time>2021-06-01T%02u:%02u:%02uZ</time></trkpt>\n",
+                      -41.2 + 0.00011 * static_cast<double>(i) + 0.00003 * std::sin(i * 0.1),
+                      174.7 + 0.00013 * static_cast<double>(i), 12.3 + std::fmod(i * 0.7, 900.0),
+                      6 + seconds / 3600, seconds / 60 % 60, seconds % 60);
+        gpx += point;
+    }
+    return gpx + "</trkseg></trk></gpx>\n";
+}
+
+// The file as an activity: the file_id's type made 4 and the file CRC made again. Walks the
+// records as GPSBabel writes them (normal headers, little-endian, no developer fields).
+std::string as_activity(std::string fit) {
+    struct Local {
+        uint16_t global = 0;
+        std::size_t size = 0;
+        std::size_t type_offset = 0;
+    };
+    Local locals[16];
+    std::size_t at = static_cast<uint8_t>(fit[0]);
+    while (at < fit.size() - 2) {
+        const uint8_t header = static_cast<uint8_t>(fit[at]);
+        Local& local = locals[header & 0xF];
+        if (header & 0x40) {
+            local = Local{};
+            local.global = static_cast<uint16_t>(static_cast<uint8_t>(fit[at + 3]) |
+                                                 static_cast<uint8_t>(fit[at + 4]) << 8);
+            const std::size_t fields = static_cast<uint8_t>(fit[at + 5]);
+            for (std::size_t i = 0; i < fields; ++i) {
+                if (fit[at + 6 + i * 3] == 0)
+                    local.type_offset = local.size;
+                local.size += static_cast<uint8_t>(fit[at + 6 + i * 3 + 1]);
+            }
+            at += 6 + fields * 3;
+            continue;
+        }
+        if (local.global == 0) {
+            fit[at + 1 + local.type_offset] = 4;
+            break;
+        }
+        at += 1 + local.size;
+    }
+    const auto* bytes = reinterpret_cast<const uint8_t*>(fit.data());
+    const uint16_t crc = fit_crc16(0, bytes, fit.size() - 2);
+    fit[fit.size() - 2] = static_cast<char>(crc & 0xFF);
+    fit[fit.size() - 1] = static_cast<char>(crc >> 8);
+    return fit;
+}
+
+struct GpsbabelFit : ::testing::TestWithParam<std::size_t> {
+    testing::TempDir dir;
+
+    void SetUp() override {
+        if (::access(kGpsbabel, X_OK) != 0)
+            GTEST_SKIP() << "GPSBabel is not installed";
+    }
+
+    void gpsbabel(const std::vector<std::string>& args) {
+        std::vector<std::string> all = {kGpsbabel};
+        all.insert(all.end(), args.begin(), args.end());
+        const auto outcome = testing::run_program(all, {}, dir.path());
+        ASSERT_EQ(outcome.status, 0) << outcome.err;
+    }
+};
+
+TEST_P(GpsbabelFit, EveryPointAsGpsbabelReadsIt) {
+    const std::size_t count = GetParam();
+    write_file(dir.file("in.gpx"), track_gpx(count));
+    gpsbabel({"-i", "gpx", "-f", dir.file("in.gpx"), "-o", "garmin_fit", "-F", dir.file("c.fit")});
+    const std::string course = read_file(dir.file("c.fit"));
+    ImportedWorkout refused;
+    EXPECT_EQ(read_fit(course, 0, refused), kFitImportNotActivity);
+
+    write_file(dir.file("a.fit"), as_activity(course));
+    gpsbabel({"-t", "-i", "garmin_fit", "-f", dir.file("a.fit"), "-o", "gpx", "-F",
+              dir.file("theirs.gpx")});
+    ImportedWorkout ours, theirs;
+    ASSERT_EQ(read_fit_file(dir.file("a.fit"), 0, ours), kXmlImportOk);
+    ASSERT_EQ(read_gpx_file(dir.file("theirs.gpx"), 0, theirs), kXmlImportOk);
+    ASSERT_EQ(ours.track.size(), count);
+    ASSERT_EQ(theirs.track.size(), count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const TrackPoint& a = ours.track.at(i);
+        const TrackPoint& b = theirs.track.at(i);
+        SCOPED_TRACE("point " + std::to_string(i));
+        EXPECT_EQ(std::vector<uint8_t>(a.bytes.begin() + 2, a.bytes.begin() + 8),
+                  std::vector<uint8_t>(b.bytes.begin() + 2, b.bytes.begin() + 8));  // time
+        // One unit of 1e-7 degrees is about a centimetre.
+        EXPECT_LE(std::abs(a.latitude() - b.latitude()), 1);
+        EXPECT_LE(std::abs(a.longitude() - b.longitude()), 1);
+        EXPECT_EQ(a.altitude(), b.altitude());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, GpsbabelFit, ::testing::Values(1, 300, 20000));
+
+}  // namespace
+}  // namespace kestrun
