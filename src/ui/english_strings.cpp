@@ -265,6 +265,17 @@ constexpr StringEntry kEnglish[] = {
     {kStrNotWorkoutFile, "Not a workout file: '%s'"},
     {kStrTargetNotRegular, "The chosen file is not a regular file; nothing was written"},
     {kStrWorkoutFiles, "Workout files"},
+    {kStrMapTab, "Map"},
+    {kStrMapName, "Track map"},
+    {kStrMapDescription, "A track of %s from %s to %s, within %s and %s."},
+    {kStrMapColourSpeed, "Colour by speed"},
+    {kStrMapColourHeartRate, "Colour by heart rate"},
+    {kStrMapColourPlain, "One colour"},
+    {kStrMapFitTrack, "Show the whole track"},
+    {kStrMapDownloadTiles, "Download map tiles"},
+    {kStrMapTileAddress, "Map tile address"},
+    {kStrMapTileCredit, "\xC2\xA9 OpenStreetMap contributors"},
+    {kStrMapColourPace, "Colour by pace"},
 };
 
 // Lookups bisect the table, so an entry added out of order is a build error.

@@ -252,5 +252,16 @@ constexpr int kStrCannotWriteWorkout = 30505;
 constexpr int kStrNotWorkoutFile = 30506;
 constexpr int kStrTargetNotRegular = 30507;
 constexpr int kStrWorkoutFiles = 30800;
+constexpr int kStrMapTab = 31200;
+constexpr int kStrMapName = 31201;
+constexpr int kStrMapDescription = 31202;
+constexpr int kStrMapColourSpeed = 31203;
+constexpr int kStrMapColourHeartRate = 31204;
+constexpr int kStrMapColourPlain = 31205;
+constexpr int kStrMapFitTrack = 31206;
+constexpr int kStrMapDownloadTiles = 31207;
+constexpr int kStrMapTileAddress = 31208;
+constexpr int kStrMapTileCredit = 31209;
+constexpr int kStrMapColourPace = 31210;
 
 }  // namespace kestrun

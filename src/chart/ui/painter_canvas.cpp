@@ -63,4 +63,11 @@ void PainterCanvas::text(double x, double top, const std::string& text, ChartCol
                       Qt::AlignVCenter | Qt::AlignHCenter, q);
 }
 
+void PainterCanvas::disc(double x, double y, double radius, ChartColor fill, ChartColor outline) {
+    painter_.setPen(QPen(to_qcolor(outline), 1.0));
+    painter_.setBrush(to_qcolor(fill));
+    painter_.drawEllipse(QPointF(x, y), radius, radius);
+    painter_.setBrush(Qt::NoBrush);
+}
+
 }  // namespace kestrun
