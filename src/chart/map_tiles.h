@@ -23,6 +23,15 @@ std::string tile_cache_path(const std::string& root, const std::string& source, 
 // The address with {z}, {x} and {y} replaced by the tile's numbers.
 std::string tile_address(const std::string& address_template, const TileId& tile);
 
+// Asked for the tiles a map would show but that are missing or old in the cache. It must not
+// wait on the network: the map is drawn with what the cache holds and again when a tile comes.
+class TileRequester {
+public:
+    virtual ~TileRequester() = default;
+    // `stale`: the cached tile is older than kTileFreshSeconds and is shown meanwhile.
+    virtual void want(const TileId& tile, bool stale) = 0;
+};
+
 // True for an address the downloader can fetch: http or https with all three placeholders.
 bool is_usable_tile_address(const std::string& address_template);
 

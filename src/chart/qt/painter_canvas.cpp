@@ -1,4 +1,4 @@
-#include "chart/ui/painter_canvas.h"
+#include "chart/qt/painter_canvas.h"
 
 #include <QPainter>
 #include <QPen>
