@@ -1,6 +1,7 @@
 #include "chart/qt/tile_image_layer.h"
 
 #include <QPainter>
+#include <memory>
 
 #include "platform/file_times.h"
 #include "settings/language.h"
@@ -12,11 +13,14 @@ const TileImageCache::Entry& TileImageCache::entry(const std::string& path) {
     QString key = QString::fromStdString(path);
     if (Entry* found = cache_.object(key))
         return *found;
-    auto* made = new Entry;
-    if (file_modified_time(path, made->modified) == 0)
-        made->image.load(key, "PNG");
-    cache_.insert(key, made);
-    return *made;
+    // A missing tile is looked for again at the next paint: it may have come meanwhile.
+    static const Entry kMissing;
+    auto made = std::make_unique<Entry>();
+    if (file_modified_time(path, made->modified) != 0 || !made->image.load(key, "PNG"))
+        return kMissing;
+    Entry* kept = made.get();
+    cache_.insert(key, made.release());
+    return *kept;
 }
 
 void TileImageCache::forget(const std::string& path) {
