@@ -29,6 +29,24 @@ GeoPoint unproject(WorldPoint point) {
     return geo;
 }
 
+double LatitudeProjector::y(double latitude) {
+    // Beyond a hundredth of a degree (1.1 km) from the anchor, a new anchor.
+    constexpr double kReach = 0.01;
+    latitude = std::clamp(latitude, -kMercatorMaxLatitude, kMercatorMaxLatitude);
+    if (!anchored_ || std::fabs(latitude - anchor_) > kReach) {
+        anchored_ = true;
+        anchor_ = latitude;
+        y0_ = project({latitude, 0}).y;
+        double phi = latitude * std::numbers::pi / 180.0;
+        double secant = 1 / std::cos(phi);
+        slope_ = -secant / (2 * std::numbers::pi);
+        bend_ = 0.5 * slope_ * std::tan(phi);
+        return y0_;
+    }
+    double d = (latitude - anchor_) * std::numbers::pi / 180.0;
+    return y0_ + d * (slope_ + d * bend_);
+}
+
 TileId tile_of(GeoPoint point, int zoom) {
     WorldPoint world = project(point);
     int tiles = 1 << zoom;

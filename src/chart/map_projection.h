@@ -34,6 +34,21 @@ struct TileId {
 WorldPoint project(GeoPoint point);
 GeoPoint unproject(WorldPoint point);
 
+// Projects the latitudes of a track, one after the other. Points of a track lie close together,
+// so each y comes from its anchor's y by a short Taylor series (third-order error below 1e-11
+// of the world, a hundredth of a pixel at zoom 20) instead of a logarithm and a tangent.
+class LatitudeProjector {
+public:
+    double y(double latitude);
+
+private:
+    bool anchored_ = false;
+    double anchor_ = 0;  // degrees
+    double y0_ = 0;
+    double slope_ = 0;  // dy per radian
+    double bend_ = 0;   // half the second derivative per radian squared
+};
+
 // The tile holding the point at `zoom`; points on the far edges fall into the last tile.
 TileId tile_of(GeoPoint point, int zoom);
 

@@ -6,13 +6,25 @@
 
 namespace kestrun {
 
-double segment_distance(WorldPoint p, WorldPoint a, WorldPoint b) {
+namespace {
+
+// The squared distance from p to the segment a-b: the search compares these, and takes the
+// root of the farthest alone.
+double squared_segment_distance(WorldPoint p, WorldPoint a, WorldPoint b) {
     double dx = b.x - a.x;
     double dy = b.y - a.y;
     double length2 = dx * dx + dy * dy;
     double t = length2 > 0 ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / length2 : 0;
     t = std::clamp(t, 0.0, 1.0);
-    return std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
+    double ex = p.x - (a.x + t * dx);
+    double ey = p.y - (a.y + t * dy);
+    return ex * ex + ey * ey;
+}
+
+}  // namespace
+
+double segment_distance(WorldPoint p, WorldPoint a, WorldPoint b) {
+    return std::sqrt(squared_segment_distance(p, a, b));
 }
 
 std::vector<float> simplification_tolerances(const std::vector<WorldPoint>& points,
@@ -38,16 +50,36 @@ std::vector<float> simplification_tolerances(const std::vector<WorldPoint>& poin
             stack.pop_back();
             if (span.last <= span.first + 1)
                 continue;
-            double farthest = -1;
+            // The farthest point by squared distance; inside the segment's stretch that is the
+            // cross product squared over the length squared, compared without dividing.
+            const WorldPoint a = points[span.first];
+            const WorldPoint b = points[span.last];
+            const double dx = b.x - a.x;
+            const double dy = b.y - a.y;
+            const double length2 = dx * dx + dy * dy;
+            double farthest = -1;  // squared distance
             std::size_t split = span.first + 1;
             for (std::size_t k = span.first + 1; k < span.last; ++k) {
-                double d = segment_distance(points[k], points[span.first], points[span.last]);
+                double px = points[k].x - a.x;
+                double py = points[k].y - a.y;
+                double along = px * dx + py * dy;
+                double d;
+                if (along <= 0 || length2 == 0) {
+                    d = px * px + py * py;
+                } else if (along >= length2) {
+                    double qx = points[k].x - b.x;
+                    double qy = points[k].y - b.y;
+                    d = qx * qx + qy * qy;
+                } else {
+                    double cross = px * dy - py * dx;
+                    d = cross * cross / length2;
+                }
                 if (d > farthest) {
                     farthest = d;
                     split = k;
                 }
             }
-            float t = std::min(static_cast<float>(farthest), span.limit);
+            float t = std::min(static_cast<float>(std::sqrt(farthest)), span.limit);
             tolerance[split] = t;
             stack.push_back({span.first, split, t});
             stack.push_back({split, span.last, t});

@@ -33,6 +33,7 @@ MapTrack map_track(const TrackLog& track, const Workout* workout, const UnitSyst
     const double kilometres = 0.0001 * distance_factor(units);
     uint64_t tenths_of_metres = 0;
     ElapsedClock clock;
+    LatitudeProjector latitudes;
     double elapsed = 0;
     bool gap = true;  // the first point starts a line
     std::size_t next_lap = 0;
@@ -42,8 +43,8 @@ MapTrack map_track(const TrackLog& track, const Workout* workout, const UnitSyst
         elapsed = clock.elapsed(point);
         tenths_of_metres += point.step_distance();
         if (has_position(point)) {
-            GeoPoint geo{point.latitude() / 1e7, point.longitude() / 1e7};
-            WorldPoint world = project(geo);
+            WorldPoint world{(point.longitude() / 1e7 + 180.0) / 360.0,
+                             latitudes.y(point.latitude() / 1e7)};
             map.points.push_back(world);
             map.source.push_back(static_cast<uint32_t>(i));
             map.seconds.push_back(static_cast<float>(elapsed));

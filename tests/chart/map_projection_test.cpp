@@ -47,6 +47,20 @@ TEST(MapProjection, WorldSquareAndRoundTrip) {
     }
 }
 
+TEST(MapProjection, TrackLatitudesProjectAsTheFormulaDoes) {
+    // Small steps, a jump across the world and back, and the edge of the square.
+    LatitudeProjector projector;
+    double latitude = 46.5;
+    for (int i = 0; i < 20000; ++i) {
+        latitude += (i % 7 - 3) * 1.3e-5 + (i % 1000 == 0 ? 0.004 : 0);
+        if (i == 10000)
+            latitude = -33.9;
+        if (i == 15000)
+            latitude = 86.0;
+        ASSERT_NEAR(projector.y(latitude), project({latitude, 0}).y, 1e-11) << i;
+    }
+}
+
 TEST(MapProjection, GroundResolution) {
     EXPECT_NEAR(metres_per_pixel(0, 0), 156543.034, 1e-3);
     EXPECT_NEAR(metres_per_pixel(52.52, 15), 2.90692, 1e-5);
