@@ -18,7 +18,7 @@
 #include <random>
 
 #include "chart/map_scene.h"
-#include "chart/qt/map_painting.h"
+#include "chart/ui/paint/map_painting.h"
 #include "support.h"
 
 namespace {

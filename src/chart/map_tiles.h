@@ -28,6 +28,9 @@ std::string tile_address(const std::string& address_template, const TileId& tile
 class TileRequester {
 public:
     virtual ~TileRequester() = default;
+    // A new picture of the map is drawn: tiles asked for before and not yet fetched are no
+    // longer wanted unless asked for again (nothing outside the view is fetched).
+    virtual void begin_view() {}
     // `stale`: the cached tile is older than kTileFreshSeconds and is shown meanwhile.
     virtual void want(const TileId& tile, bool stale) = 0;
 };

@@ -10,7 +10,7 @@
 #include "chart/map_colour.h"
 #include "chart/map_scene.h"
 #include "chart/map_tiles.h"
-#include "chart/qt/map_painting.h"
+#include "chart/ui/paint/map_painting.h"
 #include "cli.h"
 #include "platform/atomic_file.h"
 #include "platform/file_times.h"

@@ -11,7 +11,7 @@
 #include <QToolTip>
 
 #include "chart/svg_canvas.h"
-#include "chart/qt/painter_canvas.h"
+#include "chart/ui/paint/painter_canvas.h"
 #include "platform/atomic_file.h"
 #include "platform/text_format.h"
 #include "settings/current_settings.h"

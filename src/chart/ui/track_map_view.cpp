@@ -15,8 +15,8 @@
 
 #include "chart/chart_drawing.h"
 #include "chart/map_tiles.h"
-#include "chart/qt/map_painting.h"
-#include "chart/qt/painter_canvas.h"
+#include "chart/ui/paint/map_painting.h"
+#include "chart/ui/paint/painter_canvas.h"
 #include "chart/svg_canvas.h"
 #include "platform/atomic_file.h"
 #include "platform/file_times.h"

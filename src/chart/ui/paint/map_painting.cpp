@@ -1,8 +1,8 @@
-#include "chart/qt/map_painting.h"
+#include "chart/ui/paint/map_painting.h"
 
 #include <QPainter>
 
-#include "chart/qt/painter_canvas.h"
+#include "chart/ui/paint/painter_canvas.h"
 
 namespace kestrun {
 

@@ -1,4 +1,4 @@
-#include "chart/qt/painter_canvas.h"
+#include "chart/ui/paint/painter_canvas.h"
 
 #include <QPainter>
 #include <QPen>

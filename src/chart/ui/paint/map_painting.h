@@ -7,7 +7,7 @@
 
 #include "chart/map_scene.h"
 #include "chart/map_view.h"
-#include "chart/qt/tile_image_layer.h"
+#include "chart/ui/paint/tile_image_layer.h"
 
 class QPainter;
 

@@ -1,4 +1,4 @@
-#include "chart/qt/tile_image_layer.h"
+#include "chart/ui/paint/tile_image_layer.h"
 
 #include <QPainter>
 #include <memory>
@@ -28,7 +28,10 @@ void TileImageCache::forget(const std::string& path) {
 }
 
 TileImageLayer::TileImageLayer(QPainter& painter, TileImageCache& cache, const TileSource& source)
-    : painter_(painter), cache_(cache), source_(source) {}
+    : painter_(painter), cache_(cache), source_(source) {
+    if (source_.requester)
+        source_.requester->begin_view();
+}
 
 bool TileImageLayer::draw_tile(const VisibleTile& tile) {
     const TileImageCache::Entry& entry =
