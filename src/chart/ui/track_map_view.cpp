@@ -15,9 +15,10 @@
 
 #include "chart/chart_drawing.h"
 #include "chart/map_tiles.h"
+#include "chart/svg_canvas.h"
 #include "chart/ui/paint/map_painting.h"
 #include "chart/ui/paint/painter_canvas.h"
-#include "chart/svg_canvas.h"
+#include "chart/ui/tiles/tile_downloads.h"
 #include "platform/atomic_file.h"
 #include "platform/file_times.h"
 #include "platform/text_format.h"
@@ -90,8 +91,7 @@ void TrackMapView::set_colouring(MapColouring colouring) {
 
 void TrackMapView::reload_settings() {
     settings_ = load_map_settings();
-    tile_source_.source = tile_source_name(settings_.tile_address);
-    tiles_.clear();
+    apply_tile_settings();
     if (scene_ && track_)
         scene_->set_colouring(*track_, colouring(), reads_pace());
     update();
@@ -101,9 +101,29 @@ void TrackMapView::refresh_language() {
     invalidate();
 }
 
+void TrackMapView::apply_tile_settings() {
+    tile_source_.source = tile_source_name(settings_.tile_address);
+    tiles_.clear();
+    bool own = tile_source_.requester == downloads_.get();
+    downloads_.reset();
+    if (settings_.download_tiles && is_usable_tile_address(settings_.tile_address)) {
+        downloads_ = std::make_unique<LazyTileDownloads>(
+            tile_download_config(tile_source_.root, settings_.tile_address),
+            [this](const TileId& tile) { tile_arrived(tile); }, tile_module_);
+    }
+    if (own)
+        tile_source_.requester = downloads_.get();
+    update();
+}
+
 void TrackMapView::set_tile_requester(TileRequester* requester) {
     tile_source_.requester = requester;
     update();
+}
+
+void TrackMapView::set_tile_module(const std::string& path) {
+    tile_module_ = path;
+    apply_tile_settings();
 }
 
 void TrackMapView::tile_arrived(const TileId& tile) {
@@ -113,8 +133,7 @@ void TrackMapView::tile_arrived(const TileId& tile) {
 
 void TrackMapView::set_tile_root(const std::string& root) {
     tile_source_.root = root;
-    tiles_.clear();
-    update();
+    apply_tile_settings();
 }
 
 void TrackMapView::invalidate() {

@@ -50,6 +50,8 @@ public:
     void tile_arrived(const TileId& tile);
     // The cache folder the tiles are read from (tile_cache_folder() by default).
     void set_tile_root(const std::string& root);
+    // Where the tile module is (beside the program or in its library folder by default).
+    void set_tile_module(const std::string& path);
 
     void ensure_built();
     bool built() const { return !dirty_; }
@@ -93,6 +95,8 @@ protected:
 
 private:
     void invalidate();
+    // The tile source and, when the settings allow it, the downloads.
+    void apply_tile_settings();
     void set_view(const MapViewport& view);
     void hover(QPoint position);
     QSize export_size() const;
@@ -112,6 +116,8 @@ private:
     QPoint drag_from_;
     TileImageCache tiles_;
     TileSource tile_source_;
+    std::string tile_module_;
+    std::unique_ptr<TileRequester> downloads_;  // made when the settings turn downloads on
 };
 
 }  // namespace kestrun

@@ -5,6 +5,7 @@
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
+#include <QBuffer>
 #include <QImage>
 #include <QMenu>
 #include <QSignalSpy>
@@ -22,6 +23,7 @@
 #include "settings/map_settings.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
+#include "tiles/tile_server.h"
 #include "ui/prompter.h"
 
 namespace kestrun {
@@ -256,6 +258,36 @@ TEST_F(TrackMapViewTest, OnlyTheVisibleTilesAreAskedForAndOldOnesRefreshed) {
         view_->tile_arrived(v.tile);
     view_->repaint();
     EXPECT_TRUE(requester.wanted.empty());
+}
+
+TEST_F(TrackMapViewTest, DownloadsTurnedOnFillTheViewFromTheServer) {
+    QImage green(256, 256, QImage::Format_RGB32);
+    green.fill(QColor(0, 180, 0));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    green.save(&buffer, "PNG");
+    testing::TileServer server(png);
+
+    // Off by default: nothing is asked for.
+    view_->set_tile_module(KESTRUN_TILE_MODULE);
+    view_->set_workout(&workout_, &track_);
+    view_->show();
+    QTRY_VERIFY(view_->built());
+    view_->repaint();
+    QTest::qWait(100);
+    EXPECT_TRUE(server.seen().isEmpty());
+
+    MapSettings settings;
+    settings.download_tiles = true;
+    settings.tile_address = server.address("ok").toStdString();
+    save_map_settings(settings);
+    view_->reload_settings();
+    view_->repaint();
+    std::size_t visible = visible_tiles(view_->viewport()).size();
+    QTRY_COMPARE(static_cast<std::size_t>(server.seen().size()), visible);
+    EXPECT_LE(server.most_open(), 2);
+    QTRY_COMPARE(view_->grab().toImage().pixel(320, 470), QColor(0, 180, 0).rgb());
 }
 
 }  // namespace
