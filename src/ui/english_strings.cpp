@@ -276,6 +276,9 @@ constexpr StringEntry kEnglish[] = {
     {kStrMapTileAddress, "Map tile address"},
     {kStrMapTileCredit, "\xC2\xA9 OpenStreetMap contributors"},
     {kStrMapColourPace, "Colour by pace"},
+    {kStrMapExportPng, "Export map as PNG..."},
+    {kStrMapExportSvg, "Export map as SVG..."},
+    {kStrMapNotSaved, "The map could not be saved as %s"},
 };
 
 // Lookups bisect the table, so an entry added out of order is a build error.

@@ -263,5 +263,8 @@ constexpr int kStrMapDownloadTiles = 31207;
 constexpr int kStrMapTileAddress = 31208;
 constexpr int kStrMapTileCredit = 31209;
 constexpr int kStrMapColourPace = 31210;
+constexpr int kStrMapExportPng = 31211;
+constexpr int kStrMapExportSvg = 31212;
+constexpr int kStrMapNotSaved = 31213;
 
 }  // namespace kestrun

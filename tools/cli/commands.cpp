@@ -25,8 +25,9 @@ const std::vector<CommandEntry>& command_table() {
         {"csv", 2, 2, "FILE OUT", cmd_csv, "write the lap table of a workout to OUT"},
         {"kml", 2, 2, "FILE OUT", cmd_kml, "write the track of a workout to OUT as KML"},
 #ifdef KESTRUN_CLI_MAP
-        {"map", 2, 6, "FILE OUT.png [--size WxH] [--color speed|hr|plain]", cmd_map,
-         "draw the track of a workout on a map into a PNG picture"},
+        {"map", 2, 6, "FILE OUT", cmd_map,
+         "draw the track of a workout on a map into the PNG picture OUT "
+         "(--size WxH, --color speed|hr|plain)"},
 #endif
         {"export", 2, 2, "FILE OUT", cmd_export,
          "write a workout to OUT as a .tkl copy, .csv lap table, .gpx or .tcx"},

@@ -345,9 +345,9 @@ bool TrackMapView::event(QEvent* event) {
 QMenu* TrackMapView::build_context_menu() {
     auto* menu = new QMenu(this);
     menu->setObjectName("mapMenu");
-    QAction* png = menu->addAction(text(kStrChartExportPng), this, [this] { export_png(); });
+    QAction* png = menu->addAction(text(kStrMapExportPng), this, [this] { export_png(); });
     png->setObjectName("exportPng");
-    QAction* svg = menu->addAction(text(kStrChartExportSvg), this, [this] { export_svg(); });
+    QAction* svg = menu->addAction(text(kStrMapExportSvg), this, [this] { export_svg(); });
     svg->setObjectName("exportSvg");
     menu->addSeparator();
     QAction* whole = menu->addAction(text(kStrMapFitTrack), this, [this] { fit(); });
@@ -437,14 +437,14 @@ std::string TrackMapView::render_svg(QSize size) {
 void TrackMapView::report_not_saved(const std::string& path) {
     MessagePrompt prompt;
     prompt.caption = GetText(kStrMessage);
-    prompt.text = format_text(GetText(kStrChartNotSaved).c_str(), path.c_str());
+    prompt.text = format_text(GetText(kStrMapNotSaved).c_str(), path.c_str());
     prompt.icon = PromptIcon::Warning;
     prompter_->message(prompt);
 }
 
 int TrackMapView::export_png() {
     FilePrompt prompt;
-    prompt.caption = GetText(kStrChartExportPng);
+    prompt.caption = GetText(kStrMapExportPng);
     prompt.file_name = "map.png";
     prompt.filters = {GetText(kStrChartPngFilter)};
     prompt.default_suffix = "png";
@@ -462,7 +462,7 @@ int TrackMapView::export_png() {
 
 int TrackMapView::export_svg() {
     FilePrompt prompt;
-    prompt.caption = GetText(kStrChartExportSvg);
+    prompt.caption = GetText(kStrMapExportSvg);
     prompt.file_name = "map.svg";
     prompt.filters = {GetText(kStrChartSvgFilter)};
     prompt.default_suffix = "svg";
