@@ -87,14 +87,26 @@ long MapScene::nearest_point(const MapViewport& view, double x, double y, double
     return nearest;
 }
 
-long MapScene::point_at_seconds(double seconds) const {
-    if (empty())
+namespace {
+
+// The last index whose value is at or below `value` in an ascending list; 0 before the first.
+long last_at_or_below(const std::vector<float>& values, double value) {
+    if (values.empty())
         return -1;
-    auto after =
-        std::upper_bound(track_.seconds.begin(), track_.seconds.end(), static_cast<float>(seconds));
-    if (after == track_.seconds.begin())
+    auto after = std::upper_bound(values.begin(), values.end(), static_cast<float>(value));
+    if (after == values.begin())
         return 0;
-    return static_cast<long>(after - track_.seconds.begin()) - 1;
+    return static_cast<long>(after - values.begin()) - 1;
+}
+
+}  // namespace
+
+long MapScene::point_at_seconds(double seconds) const {
+    return last_at_or_below(track_.seconds, seconds);
+}
+
+long MapScene::point_at_distance(double distance) const {
+    return last_at_or_below(track_.distance, distance);
 }
 
 std::string map_point_text(const MapScene& scene, const TrackLog& track, std::size_t index) {

@@ -43,6 +43,8 @@ public:
     long nearest_point(const MapViewport& view, double x, double y, double reach) const;
     // The map point reached at or just before `seconds` of elapsed time, or -1 when empty.
     long point_at_seconds(double seconds) const;
+    // The same for a distance from the start in the user's distance unit.
+    long point_at_distance(double distance) const;
 
 private:
     MapTrack track_;

@@ -138,6 +138,9 @@ TEST_F(MapTrackTest, HoverFindsThePointAndTheChartsMomentFindsItsPoint) {
     EXPECT_EQ(scene.point_at_seconds(321.5), 321);
     EXPECT_EQ(scene.point_at_seconds(-4), 0);
     EXPECT_EQ(scene.point_at_seconds(1e9), 599);
+    // 3 m a point: 0.3 km is reached at the hundredth point.
+    EXPECT_EQ(scene.point_at_distance(0.3), 99);
+    EXPECT_EQ(scene.point_at_distance(0), 0);
     EXPECT_EQ(map_point_text(scene, track, 75),
               "Time: 0:01:15 (08:01:15)\nDistance: 0.23 km\nSpeed: 17.5 km/h\n"
               "Heart rate: 145 bpm");

@@ -203,6 +203,19 @@ void TrackMapView::mark_seconds(double seconds) {
     }
 }
 
+void TrackMapView::mark_x(ChartXAxis axis, double x) {
+    if (axis == ChartXAxis::Time || x < 0) {
+        mark_seconds(x);
+        return;
+    }
+    ensure_built();
+    long point = scene_ ? scene_->point_at_distance(x) : -1;
+    if (point != marked_) {
+        marked_ = point;
+        update();
+    }
+}
+
 void TrackMapView::paintEvent(QPaintEvent*) {
     ensure_built();
     QPainter painter(this);
@@ -308,7 +321,7 @@ void TrackMapView::leaveEvent(QEvent* event) {
     if (hovered_ >= 0) {
         hovered_ = -1;
         update();
-        emit moment_hovered(-1);
+        emit point_hovered(-1, -1);
     }
     QWidget::leaveEvent(event);
 }
@@ -321,8 +334,12 @@ void TrackMapView::hover(QPoint position) {
         return;
     hovered_ = point;
     update();
-    emit moment_hovered(point >= 0 ? scene_->track().seconds[static_cast<std::size_t>(point)]
-                                   : -1.0);
+    if (point < 0) {
+        emit point_hovered(-1, -1);
+        return;
+    }
+    auto index = static_cast<std::size_t>(point);
+    emit point_hovered(scene_->track().seconds[index], scene_->track().distance[index]);
 }
 
 QString TrackMapView::tip_at(QPoint position) {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "chart/chart_options.h"
 #include "chart/map_colour.h"
 #include "chart/map_scene.h"
 #include "chart/map_view.h"
@@ -64,6 +65,8 @@ public:
 
     // Marks the point reached at `seconds` of elapsed time (the chart's cursor); negative clears.
     void mark_seconds(double seconds);
+    // The same for a place on the chart's x axis: elapsed seconds or distance in the user's unit.
+    void mark_x(ChartXAxis axis, double x);
     long marked_point() const { return marked_; }
     // The hover text at a point of the widget; empty away from the track.
     QString tip_at(QPoint position);
@@ -76,8 +79,9 @@ public:
     QMenu* build_context_menu();
 
 signals:
-    // The pointer is over the track at this moment (elapsed seconds); negative when it left.
-    void moment_hovered(double seconds);
+    // The pointer is over the track at the point reached at `seconds` of elapsed time and
+    // `distance` (the user's unit); both negative when it left the track.
+    void point_hovered(double seconds, double distance);
     void colouring_changed();
 
 protected:

@@ -17,6 +17,8 @@
 #include "chart/chart_fixture.h"
 #include "chart/map_drawing.h"
 #include "chart/map_tiles.h"
+#include "chart/ui/chart_map_link.h"
+#include "chart/ui/chart_view.h"
 #include "platform/file_times.h"
 #include "settings/current_settings.h"
 #include "settings/language.h"
@@ -186,15 +188,50 @@ TEST_F(TrackMapViewTest, HoverShowsThePointAndMarksTheChartsMoment) {
     EXPECT_TRUE(tip.contains("Heart rate: 16")) << tip.toStdString();
     EXPECT_TRUE(view_->tip_at(QPoint(5, 470)).isEmpty());
 
-    QSignalSpy hovered(view_.get(), &TrackMapView::moment_hovered);
+    QSignalSpy hovered(view_.get(), &TrackMapView::point_hovered);
     QTest::mouseMove(view_.get(), pixel);
     ASSERT_GE(hovered.count(), 1);
     EXPECT_NEAR(hovered.last().at(0).toDouble(), 450, 3);
+    EXPECT_NEAR(hovered.last().at(1).toDouble(), 1.353, 0.01);
 
     view_->mark_seconds(120.4);
     EXPECT_EQ(view_->marked_point(), 120);
     view_->mark_seconds(-1);
     EXPECT_EQ(view_->marked_point(), -1);
+}
+
+TEST_F(TrackMapViewTest, ChartCursorAndMapPointerMarkTheSameMomentBothWays) {
+    ChartView chart(&prompter_);
+    chart.resize(640, 360);
+    chart.set_workout(&workout_, &track_);
+    view_->set_workout(&workout_, &track_);
+    link_chart_and_map(&chart, view_.get());
+    chart.show();
+    view_->show();
+    QTRY_VERIFY(chart.built() && view_->built());
+    chart.repaint();
+
+    // The middle of the chart's distance axis is the middle of the track.
+    QPoint middle;
+    for (int x = 0; x < chart.width() && middle.isNull(); ++x) {
+        double value = chart.x_at(QPoint(x, 180));
+        if (value >= chart.track_data().x_max / 2)
+            middle = QPoint(x, 180);
+    }
+    ASSERT_FALSE(middle.isNull());
+    QTest::mouseMove(&chart, middle);
+    EXPECT_NEAR(view_->marked_point(), 300, 3);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(&chart, &leave);
+    EXPECT_EQ(view_->marked_point(), -1);
+
+    // The map's pointer on the point of 7:30 draws the chart's cursor at its distance.
+    WorldPoint at = view_->viewport().to_screen(view_->scene()->track().points[450]);
+    QTest::mouseMove(view_.get(), QPoint(static_cast<int>(std::lround(at.x)),
+                                         static_cast<int>(std::lround(at.y))));
+    EXPECT_NEAR(chart.cursor(), 1.353, 0.01);
+    QApplication::sendEvent(view_.get(), &leave);
+    EXPECT_LT(chart.cursor(), 0);
 }
 
 TEST_F(TrackMapViewTest, ColouringIsKeptAcrossStarts) {
