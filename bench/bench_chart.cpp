@@ -32,7 +32,7 @@
 #include "chart/chart_drawing.h"
 #include "chart/track_chart.h"
 #include "chart/ui/chart_view.h"
-#include "chart/ui/painter_canvas.h"
+#include "chart/ui/paint/painter_canvas.h"
 #endif
 #ifdef KESTRUN_BENCH_PAGE
 #include <QSignalBlocker>

@@ -24,6 +24,10 @@ if(TARGET kestrun)
     install(TARGETS kestrun RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
 install(TARGETS kestrun-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The map's tile downloads, loaded by the window only when the first tile is wanted.
+if(TARGET kestrun_tiles)
+    install(TARGETS kestrun_tiles LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/kestrun)
+endif()
 
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/Lang/ DESTINATION ${_share_kestrun}/Lang
         FILES_MATCHING PATTERN "*.ini")

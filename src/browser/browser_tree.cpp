@@ -172,6 +172,7 @@ void WorkoutBrowser::clear_lists() {
     lap_list_->setRowCount(0);
     size_list_columns();
     chart_->clear();
+    show_on_map(nullptr);
 }
 
 void WorkoutBrowser::fill_summary(const Workout* workout) {
@@ -202,6 +203,7 @@ void WorkoutBrowser::fill_lists(const Workout* workout) {
     size_columns(lap_list_);
     lap_list_->setUpdatesEnabled(true);
     chart_->set_workout(workout, workout ? &loaded_.tracks.display : nullptr);
+    show_on_map(workout);
 }
 
 void WorkoutBrowser::show_unreadable(const std::string& path) {

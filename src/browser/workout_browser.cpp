@@ -13,8 +13,11 @@
 #include <QTableWidget>
 #include <QTextCharFormat>
 #include <QTreeWidget>
+#include <QVBoxLayout>
 
+#include "chart/ui/chart_map_link.h"
 #include "chart/ui/chart_view.h"
+#include "chart/ui/track_map_view.h"
 #include "platform/timer_host.h"
 #include "settings/current_settings.h"
 #include "settings/language.h"
@@ -173,7 +176,32 @@ QWidget* WorkoutBrowser::create_lap_list() {
     chart_ = new ChartView(services_.prompter, lap_tabs_);
     lap_tabs_->addTab(lap_list_, QString());
     lap_tabs_->addTab(chart_, QString());
+    // The map costs nothing until its tab is first shown.
+    map_page_ = new QWidget(lap_tabs_);
+    map_page_->setObjectName(QStringLiteral("mapPage"));
+    auto* map_layout = new QVBoxLayout(map_page_);
+    map_layout->setContentsMargins(0, 0, 0, 0);
+    lap_tabs_->addTab(map_page_, QString());
+    connect(lap_tabs_, &QTabWidget::currentChanged, this, [this](int index) {
+        if (lap_tabs_->widget(index) == map_page_)
+            ensure_map();
+    });
     return lap_tabs_;
+}
+
+void WorkoutBrowser::ensure_map() {
+    if (map_)
+        return;
+    map_ = new TrackMapView(services_.prompter, map_page_);
+    map_page_->layout()->addWidget(map_);
+    link_chart_and_map(chart_, map_);
+    show_on_map(map_workout_);
+}
+
+void WorkoutBrowser::show_on_map(const Workout* workout) {
+    map_workout_ = workout;
+    if (map_)
+        map_->set_workout(workout, workout ? &loaded_.tracks.display : nullptr);
 }
 
 void WorkoutBrowser::apply_colours() {
@@ -308,8 +336,13 @@ void WorkoutBrowser::refresh_language() {
     lap_list_->setAccessibleName(qt_text(kStrLaps));
     lap_tabs_->setTabText(0, qt_text(kStrChartLapsTab));
     lap_tabs_->setTabText(1, qt_text(kStrChartTab));
+    lap_tabs_->setTabText(2, qt_text(kStrMapTab));
     chart_->reload_options();
     chart_->refresh_language();
+    if (map_) {
+        map_->reload_settings();
+        map_->refresh_language();
+    }
     ram_button_->setAccessibleName(qt_text(kStrMemoryDump));
     ram_button_->setToolTip(qt_text(kStrMemoryDump));
     place_controls();

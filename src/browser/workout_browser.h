@@ -22,6 +22,7 @@ class QTreeWidgetItem;
 namespace kestrun {
 
 class ChartView;
+class TrackMapView;
 
 // Timers of the page.
 constexpr int kDayMarksTimer = 1003;
@@ -79,6 +80,9 @@ public:
     // The tabs "Laps" and "Chart" in the lap list's place, and the chart.
     QTabWidget* lap_tabs() const { return lap_tabs_; }
     ChartView* chart() const { return chart_; }
+    // The "Map" tab's page, and the map on it: made when the tab is first shown (null before).
+    QWidget* map_page() const { return map_page_; }
+    TrackMapView* map() const { return map_; }
 
 signals:
     // The "ram" button: the main window runs its memory-dump command.
@@ -116,6 +120,9 @@ private:
     void save_remark();
 
     void clear_lists();
+    // The workout the "Map" tab follows; the map itself is made when the tab is first shown.
+    void show_on_map(const Workout* workout);
+    void ensure_map();
     // Both lists' columns sized from their headers and contents.
     void size_list_columns();
     void fill_lists(const Workout* workout);
@@ -142,6 +149,9 @@ private:
     QWidget* lap_area_ = nullptr;
     QTabWidget* lap_tabs_ = nullptr;
     ChartView* chart_ = nullptr;
+    QWidget* map_page_ = nullptr;
+    TrackMapView* map_ = nullptr;
+    const Workout* map_workout_ = nullptr;  // what the map shows once it is made
     QPushButton* ram_button_ = nullptr;
     QPushButton* debug_buttons_[4] = {};
 

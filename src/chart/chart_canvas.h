@@ -43,6 +43,12 @@ public:
     // A line of text whose box starts at `top`, placed left of, around or right of `x`.
     virtual void text(double x, double top, const std::string& text, ChartColor color,
                       TextAlign align) = 0;
+    // A filled circle with a one-pixel outline (the map's marks); a square where the canvas
+    // has no circles.
+    virtual void disc(double x, double y, double radius, ChartColor fill, ChartColor outline) {
+        fill_rect(x - radius, y - radius, 2 * radius, 2 * radius, outline);
+        fill_rect(x - radius + 1, y - radius + 1, 2 * radius - 2, 2 * radius - 2, fill);
+    }
 };
 
 }  // namespace kestrun

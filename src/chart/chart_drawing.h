@@ -58,9 +58,10 @@ void draw_lap_chart(const LapChartData& data, const LapChartLayout& layout, Char
 int lap_bar_at(const LapChartLayout& layout, double x, double y);
 
 // The track chart with the series the options show; `data` must have been made with the same
-// x axis, pace and smoothing choices.
-void draw_track_chart(const TrackChartData& data, const ChartOptions& options, double width,
-                      double height, ChartCanvas& canvas);
+// x axis, pace and smoothing choices. Returns the plot's place (empty without a track), where x
+// runs from 0 at its left edge to data.x_max at its right edge.
+ChartRect draw_track_chart(const TrackChartData& data, const ChartOptions& options, double width,
+                           double height, ChartCanvas& canvas);
 
 // A picture that only says `text`, for a workout without laps or points.
 void draw_chart_message(const std::string& text, double width, double height, ChartCanvas& canvas);

@@ -89,6 +89,12 @@ void SvgCanvas::text(double x, double top, const std::string& text, ChartColor c
     body_ += xml_escaped(text) + "</text>\n";
 }
 
+void SvgCanvas::disc(double x, double y, double radius, ChartColor fill, ChartColor outline) {
+    body_ += format_text(R"(<circle cx="%.2f" cy="%.2f" r="%.2f" fill="%s" stroke="%s"/>)", x, y,
+                         radius, color_text(fill).c_str(), color_text(outline).c_str());
+    body_ += '\n';
+}
+
 std::string SvgCanvas::document() const {
     std::string head = format_text(
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"

@@ -22,6 +22,7 @@ public:
     void polyline(const std::vector<ChartPoint>& points, const ChartPen& pen) override;
     void text(double x, double top, const std::string& text, ChartColor color,
               TextAlign align) override;
+    void disc(double x, double y, double radius, ChartColor fill, ChartColor outline) override;
 
     // The whole document.
     std::string document() const;

@@ -91,12 +91,12 @@ void draw_envelope(const Envelope& envelope, const SeriesAxis& axis, const Chart
 
 }  // namespace
 
-void draw_track_chart(const TrackChartData& data, const ChartOptions& options, double width,
-                      double height, ChartCanvas& canvas) {
+ChartRect draw_track_chart(const TrackChartData& data, const ChartOptions& options, double width,
+                           double height, ChartCanvas& canvas) {
     using namespace chart_colors;
     if (data.empty()) {
         draw_chart_message(GetText(kStrChartNoTrack), width, height, canvas);
-        return;
+        return {};
     }
     canvas.fill_rect(0, 0, width, height, kBackground);
     double line = canvas.text_height();
@@ -221,6 +221,7 @@ void draw_track_chart(const TrackChartData& data, const ChartOptions& options, d
         }
         canvas.text(entry.x + kSampleLength + 4, entry.y, entry.text, kText, TextAlign::Left);
     }
+    return plot;
 }
 
 }  // namespace kestrun

@@ -10,6 +10,8 @@ std::string home_folder();
 std::string config_home_folder();
 // "Common AppData": $XDG_DATA_HOME, default ~/.local/share.
 std::string common_app_data_folder();
+// $XDG_CACHE_HOME, default ~/.cache: files that can be made again (map tiles).
+std::string cache_home_folder();
 // "Personal": the XDG documents folder (XDG_DOCUMENTS_DIR of user-dirs.dirs), else $HOME.
 std::string documents_folder();
 

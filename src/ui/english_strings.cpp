@@ -283,6 +283,20 @@ constexpr StringEntry kEnglish[] = {
     {kStrImportFolderProgress, "Importing %u of %u: %s"},
     {kStrImportFolderCancelled, "Import cancelled"},
     {kStrFitFiles, "FIT files"},
+    {kStrMapTab, "Map"},
+    {kStrMapName, "Track map"},
+    {kStrMapDescription, "A track of %s from %s to %s, within %s and %s."},
+    {kStrMapColourSpeed, "Colour by speed"},
+    {kStrMapColourHeartRate, "Colour by heart rate"},
+    {kStrMapColourPlain, "One colour"},
+    {kStrMapFitTrack, "Show the whole track"},
+    {kStrMapDownloadTiles, "Download map tiles"},
+    {kStrMapTileAddress, "Map tile address"},
+    {kStrMapTileCredit, "\xC2\xA9 OpenStreetMap contributors"},
+    {kStrMapColourPace, "Colour by pace"},
+    {kStrMapExportPng, "Export map as PNG..."},
+    {kStrMapExportSvg, "Export map as SVG..."},
+    {kStrMapNotSaved, "The map could not be saved as %s"},
 };
 
 // Lookups bisect the table, so an entry added out of order is a build error.

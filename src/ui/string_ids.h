@@ -270,5 +270,19 @@ constexpr int kStrImportFolderTitle = 31115;
 constexpr int kStrImportFolderProgress = 31116;
 constexpr int kStrImportFolderCancelled = 31117;
 constexpr int kStrFitFiles = 31118;
+constexpr int kStrMapTab = 31200;
+constexpr int kStrMapName = 31201;
+constexpr int kStrMapDescription = 31202;
+constexpr int kStrMapColourSpeed = 31203;
+constexpr int kStrMapColourHeartRate = 31204;
+constexpr int kStrMapColourPlain = 31205;
+constexpr int kStrMapFitTrack = 31206;
+constexpr int kStrMapDownloadTiles = 31207;
+constexpr int kStrMapTileAddress = 31208;
+constexpr int kStrMapTileCredit = 31209;
+constexpr int kStrMapColourPace = 31210;
+constexpr int kStrMapExportPng = 31211;
+constexpr int kStrMapExportSvg = 31212;
+constexpr int kStrMapNotSaved = 31213;
 
 }  // namespace kestrun

@@ -8,6 +8,9 @@ int cmd_dump(CliContext& context);
 int cmd_laps(CliContext& context);
 int cmd_csv(CliContext& context);
 int cmd_kml(CliContext& context);
+#ifdef KESTRUN_CLI_MAP
+int cmd_map(CliContext& context);
+#endif
 int cmd_export(CliContext& context);
 int cmd_library(CliContext& context);
 int cmd_import(CliContext& context);
@@ -21,6 +24,11 @@ const std::vector<CommandEntry>& command_table() {
         {"laps", 1, 1, "FILE", cmd_laps, "print the lap summary and the lap list of a workout"},
         {"csv", 2, 2, "FILE OUT", cmd_csv, "write the lap table of a workout to OUT"},
         {"kml", 2, 2, "FILE OUT", cmd_kml, "write the track of a workout to OUT as KML"},
+#ifdef KESTRUN_CLI_MAP
+        {"map", 2, 6, "FILE OUT", cmd_map,
+         "draw the track of a workout on a map into the PNG picture OUT "
+         "(--size WxH, --color speed|hr|plain)"},
+#endif
         {"export", 2, 2, "FILE OUT", cmd_export,
          "write a workout to OUT as a .tkl copy, .csv lap table, .gpx or .tcx"},
         {"library", 0, 0, "", cmd_library,

@@ -6,12 +6,14 @@
 #include <QHelpEvent>
 #include <QImage>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QSaveFile>
 #include <QToolTip>
+#include <utility>
 
 #include "chart/svg_canvas.h"
-#include "chart/ui/painter_canvas.h"
+#include "chart/ui/paint/painter_canvas.h"
 #include "platform/atomic_file.h"
 #include "platform/text_format.h"
 #include "settings/current_settings.h"
@@ -77,6 +79,8 @@ bool ChartView::is_track_chart() const {
 
 void ChartView::invalidate() {
     dirty_ = true;
+    cursor_ = -1;
+    track_plot_ = {};
     lap_layout_.reset();
     setAccessibleName(qt_text(is_track_chart() ? kStrChartTrackChart : kStrChartLapChart));
     // The description follows once the data is made; until then it must not tell of the
@@ -107,10 +111,16 @@ void ChartView::ensure_built() {
     setAccessibleDescription(QString::fromStdString(description));
 }
 
-void ChartView::draw(ChartCanvas& canvas, double width, double height) {
+ChartRect ChartView::draw(ChartCanvas& canvas, double width, double height) {
     ensure_built();
     if (is_track_chart()) {
-        draw_track_chart(track_data_, options_, width, height, canvas);
+        ChartRect plot = draw_track_chart(track_data_, options_, width, height, canvas);
+        if (cursor_ >= 0 && plot.width > 0 && track_data_.x_max > 0) {
+            double x =
+                plot.x + plot.width * std::min(cursor_, track_data_.x_max) / track_data_.x_max;
+            canvas.line(x, plot.y, x, plot.y + plot.height, {chart_colors::kText, 1.5, false});
+        }
+        return plot;
     } else if (workout_ && !lap_data_.empty()) {
         LapChartLayout layout = layout_lap_chart(lap_data_, width, height, canvas);
         draw_lap_chart(lap_data_, layout, canvas);
@@ -118,20 +128,64 @@ void ChartView::draw(ChartCanvas& canvas, double width, double height) {
         draw_chart_message(GetText(workout_ ? kStrChartNoLaps : kStrChartNothing), width, height,
                            canvas);
     }
+    return {};
 }
 
 void ChartView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing, true);
     PainterCanvas canvas(painter);
-    draw(canvas, width(), height());
+    // The plot's place, for the pointer.
+    track_plot_ = draw(canvas, width(), height());
     if (!is_track_chart() && workout_ && !lap_data_.empty())
         lap_layout_ = layout_lap_chart(lap_data_, width(), height(), canvas);
 }
 
 void ChartView::resizeEvent(QResizeEvent* event) {
     lap_layout_.reset();
+    track_plot_ = {};
     QWidget::resizeEvent(event);
+}
+
+void ChartView::set_cursor(double x) {
+    if (x == cursor_ || (x < 0 && cursor_ < 0))
+        return;
+    cursor_ = x < 0 ? -1 : x;
+    update();
+}
+
+double ChartView::x_at(QPoint position) {
+    ensure_built();
+    if (!is_track_chart() || track_data_.x_max <= 0)
+        return -1;
+    if (track_plot_.width <= 0) {
+        // Not painted since the last change: the plot's place from a picture of the same size.
+        QImage probe(size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+        QPainter painter(&probe);
+        painter.setFont(font());
+        PainterCanvas canvas(painter);
+        track_plot_ = draw_track_chart(track_data_, options_, width(), height(), canvas);
+    }
+    if (!track_plot_.contains(position.x(), position.y()))
+        return -1;
+    return (position.x() - track_plot_.x) / track_plot_.width * track_data_.x_max;
+}
+
+void ChartView::mouseMoveEvent(QMouseEvent* event) {
+    double x = x_at(event->position().toPoint());
+    if (x >= 0 || cursor_ >= 0) {
+        set_cursor(x);
+        emit cursor_moved(x);
+    }
+    QWidget::mouseMoveEvent(event);
+}
+
+void ChartView::leaveEvent(QEvent* event) {
+    if (cursor_ >= 0) {
+        set_cursor(-1);
+        emit cursor_moved(-1);
+    }
+    QWidget::leaveEvent(event);
 }
 
 QString ChartView::tip_at(QPoint position) {
@@ -257,7 +311,9 @@ QImage ChartView::render_image(QSize size) {
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setFont(font());
     PainterCanvas canvas(painter);
+    double cursor = std::exchange(cursor_, -1);  // the pointer's line stays out of pictures
     draw(canvas, size.width(), size.height());
+    cursor_ = cursor;
     return image;
 }
 
@@ -267,7 +323,9 @@ std::string ChartView::render_svg(QSize size) {
     SvgCanvas canvas(size.width(), size.height(), font_size, [metrics](const std::string& s) {
         return metrics.horizontalAdvance(QString::fromStdString(s));
     });
+    double cursor = std::exchange(cursor_, -1);
     draw(canvas, size.width(), size.height());
+    cursor_ = cursor;
     return canvas.document();
 }
 

@@ -49,6 +49,13 @@ public:
     // The hover text at a point of the widget; empty when no lap bar is there.
     QString tip_at(QPoint position);
 
+    // The track chart's cursor: a line at `x` in the x axis' units (track_data().x_axis);
+    // negative removes it. The map sets it to the moment its pointer is on.
+    void set_cursor(double x);
+    double cursor() const { return cursor_; }
+    // The x value under a point of the widget, or negative outside the track chart's plot.
+    double x_at(QPoint position);
+
     // Exports without the context menu (the menu's entries call these): 0 written, -1 cancelled,
     // -2 the file could not be written (the user was told).
     int export_png();
@@ -62,16 +69,21 @@ public:
 
 signals:
     void options_changed();
+    // The pointer moved over the track chart's plot to `x` (the axis' units); negative: it left.
+    void cursor_moved(double x);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
 
 private:
     void invalidate();
-    void draw(ChartCanvas& canvas, double width, double height);
+    // Returns the track chart's plot (empty for other pictures).
+    ChartRect draw(ChartCanvas& canvas, double width, double height);
     QSize export_size() const;
     void report_not_saved(const std::string& path);
 
@@ -83,6 +95,8 @@ private:
     LapChartData lap_data_;
     TrackChartData track_data_;
     std::optional<LapChartLayout> lap_layout_;
+    ChartRect track_plot_;  // where the track chart's plot was last painted
+    double cursor_ = -1;
 };
 
 }  // namespace kestrun

@@ -21,11 +21,13 @@ protected:
 
 TEST_F(ChartPageTest, TabsInTheLapListsPlace) {
     WorkoutBrowser& p = page();
-    ASSERT_EQ(p.lap_tabs()->count(), 2);
+    ASSERT_EQ(p.lap_tabs()->count(), 3);
     EXPECT_EQ(p.lap_tabs()->tabText(0), "Laps");
     EXPECT_EQ(p.lap_tabs()->tabText(1), "Chart");
+    EXPECT_EQ(p.lap_tabs()->tabText(2), "Map");
     EXPECT_EQ(p.lap_tabs()->widget(0), p.lap_list());
     EXPECT_EQ(p.lap_tabs()->widget(1), p.chart());
+    EXPECT_EQ(p.lap_tabs()->widget(2), p.map_page());
     EXPECT_EQ(p.lap_tabs()->currentIndex(), 0);
 }
 

@@ -20,6 +20,7 @@ public:
     void polyline(const std::vector<ChartPoint>& points, const ChartPen& pen) override;
     void text(double x, double top, const std::string& text, ChartColor color,
               TextAlign align) override;
+    void disc(double x, double y, double radius, ChartColor fill, ChartColor outline) override;
 
 private:
     QPainter& painter_;

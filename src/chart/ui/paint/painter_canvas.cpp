@@ -1,4 +1,4 @@
-#include "chart/ui/painter_canvas.h"
+#include "chart/ui/paint/painter_canvas.h"
 
 #include <QPainter>
 #include <QPen>
@@ -61,6 +61,13 @@ void PainterCanvas::text(double x, double top, const std::string& text, ChartCol
     painter_.setPen(to_qcolor(color));
     painter_.drawText(QRectF(left, top, width, metrics_.height()),
                       Qt::AlignVCenter | Qt::AlignHCenter, q);
+}
+
+void PainterCanvas::disc(double x, double y, double radius, ChartColor fill, ChartColor outline) {
+    painter_.setPen(QPen(to_qcolor(outline), 1.0));
+    painter_.setBrush(to_qcolor(fill));
+    painter_.drawEllipse(QPointF(x, y), radius, radius);
+    painter_.setBrush(Qt::NoBrush);
 }
 
 }  // namespace kestrun

@@ -1,0 +1,496 @@
+#include "chart/ui/track_map_view.h"
+
+#include <QAccessibleWidget>
+#include <QActionGroup>
+#include <QContextMenuEvent>
+#include <QHelpEvent>
+#include <QImage>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QSaveFile>
+#include <QToolTip>
+#include <QWheelEvent>
+
+#include "chart/chart_drawing.h"
+#include "chart/map_tiles.h"
+#include "chart/svg_canvas.h"
+#include "chart/ui/paint/map_painting.h"
+#include "chart/ui/paint/painter_canvas.h"
+#include "chart/ui/tiles/tile_downloads.h"
+#include "platform/atomic_file.h"
+#include "platform/file_times.h"
+#include "platform/text_format.h"
+#include "settings/current_settings.h"
+#include "settings/language.h"
+#include "ui/prompter.h"
+#include "ui/string_ids.h"
+
+namespace kestrun {
+namespace {
+
+// How far the keys pan and zoom, and how near the pointer must come to the track.
+constexpr double kKeyPanPixels = 64;
+constexpr double kKeyZoomSteps = 0.5;
+constexpr double kHoverReach = 10;
+
+QString text(int id) {
+    return QString::fromStdString(GetText(id));
+}
+
+// Screen readers are told that the map is a picture; its name and description say the rest.
+QAccessibleInterface* map_accessible(const QString& class_name, QObject* object) {
+    if (class_name == QLatin1String("kestrun::TrackMapView") && object && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Graphic);
+    return nullptr;
+}
+
+bool reads_pace() {
+    return current_user_profile().graph_type[1] == 1;
+}
+
+}  // namespace
+
+TrackMapView::TrackMapView(Prompter* prompter, QWidget* parent)
+    : QWidget(parent), prompter_(prompter) {
+    setObjectName("trackMap");
+    static const bool accessible_installed = [] {
+        QAccessible::installFactory(map_accessible);
+        return true;
+    }();
+    (void)accessible_installed;
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+    setMinimumSize(200, 150);
+    tile_source_.root = tile_cache_folder();
+    reload_settings();
+    refresh_language();
+}
+
+TrackMapView::~TrackMapView() = default;
+
+void TrackMapView::set_workout(const Workout* workout, const TrackLog* track) {
+    workout_ = workout;
+    track_ = track;
+    fitted_ = true;
+    marked_ = -1;
+    hovered_ = -1;
+    invalidate();
+}
+
+void TrackMapView::set_colouring(MapColouring colouring) {
+    settings_ = load_map_settings();
+    settings_.colouring = static_cast<int32_t>(colouring);
+    save_map_settings(settings_);
+    if (scene_ && track_)
+        scene_->set_colouring(*track_, colouring, reads_pace());
+    update();
+    emit colouring_changed();
+}
+
+void TrackMapView::reload_settings() {
+    settings_ = load_map_settings();
+    apply_tile_settings();
+    if (scene_ && track_)
+        scene_->set_colouring(*track_, colouring(), reads_pace());
+    update();
+}
+
+void TrackMapView::refresh_language() {
+    invalidate();
+}
+
+void TrackMapView::apply_tile_settings() {
+    tile_source_.source = tile_source_name(settings_.tile_address);
+    tiles_.clear();
+    bool own = tile_source_.requester == downloads_.get();
+    downloads_.reset();
+    if (settings_.download_tiles && is_usable_tile_address(settings_.tile_address)) {
+        downloads_ = std::make_unique<LazyTileDownloads>(
+            tile_download_config(tile_source_.root, settings_.tile_address),
+            [this](const TileId& tile) { tile_arrived(tile); }, tile_module_);
+    }
+    if (own)
+        tile_source_.requester = downloads_.get();
+    update();
+}
+
+void TrackMapView::set_tile_requester(TileRequester* requester) {
+    tile_source_.requester = requester;
+    update();
+}
+
+void TrackMapView::set_tile_module(const std::string& path) {
+    tile_module_ = path;
+    apply_tile_settings();
+}
+
+void TrackMapView::tile_arrived(const TileId& tile) {
+    tiles_.forget(tile_cache_path(tile_source_.root, tile_source_.source, tile));
+    update();
+}
+
+void TrackMapView::set_tile_root(const std::string& root) {
+    tile_source_.root = root;
+    apply_tile_settings();
+}
+
+void TrackMapView::invalidate() {
+    dirty_ = true;
+    scene_.reset();
+    setAccessibleName(text(kStrMapName));
+    // The description follows once the data is made; until then it must not tell of the
+    // workout shown before.
+    setAccessibleDescription(QString());
+    if (isVisible()) {
+        ensure_built();
+        update();
+    }
+}
+
+void TrackMapView::ensure_built() {
+    if (!dirty_)
+        return;
+    dirty_ = false;
+    std::string description;
+    if (track_ && workout_) {
+        scene_ = std::make_unique<MapScene>(*track_, workout_, current_unit_system(), colouring(),
+                                            reads_pace());
+        description = map_description(scene_->track());
+    } else if (track_) {
+        scene_ = std::make_unique<MapScene>(*track_, nullptr, current_unit_system(), colouring(),
+                                            reads_pace());
+        description = map_description(scene_->track());
+    } else {
+        description = GetText(workout_ ? kStrNoGpsData : kStrChartNothing);
+    }
+    if (fitted_ && scene_)
+        view_ = fit_bounds(scene_->track().bounds, width(), height());
+    setAccessibleDescription(QString::fromStdString(description));
+}
+
+void TrackMapView::fit() {
+    ensure_built();
+    fitted_ = true;
+    if (scene_)
+        view_ = fit_bounds(scene_->track().bounds, width(), height());
+    update();
+}
+
+void TrackMapView::set_view(const MapViewport& view) {
+    view_ = view;
+    fitted_ = false;
+    update();
+}
+
+void TrackMapView::zoom_by(double steps) {
+    ensure_built();
+    set_view(zoomed(view_, steps, width() / 2.0, height() / 2.0));
+}
+
+void TrackMapView::pan_by(double dx, double dy) {
+    ensure_built();
+    set_view(panned(view_, dx, dy));
+}
+
+void TrackMapView::mark_seconds(double seconds) {
+    ensure_built();
+    long point = seconds >= 0 && scene_ ? scene_->point_at_seconds(seconds) : -1;
+    if (point != marked_) {
+        marked_ = point;
+        update();
+    }
+}
+
+void TrackMapView::mark_x(ChartXAxis axis, double x) {
+    if (axis == ChartXAxis::Time || x < 0) {
+        mark_seconds(x);
+        return;
+    }
+    ensure_built();
+    long point = scene_ ? scene_->point_at_distance(x) : -1;
+    if (point != marked_) {
+        marked_ = point;
+        update();
+    }
+}
+
+void TrackMapView::paintEvent(QPaintEvent*) {
+    ensure_built();
+    QPainter painter(this);
+    if (!scene_ || scene_->empty()) {
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        PainterCanvas canvas(painter);
+        draw_chart_message(accessibleDescription().toStdString(), width(), height(), canvas);
+        return;
+    }
+    tile_source_.now = wall_clock_seconds();
+    long mark = hovered_ >= 0 ? hovered_ : marked_;
+    paint_map(painter, *scene_, view_, &tiles_, &tile_source_, mark);
+}
+
+void TrackMapView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (fitted_ && scene_) {
+        view_ = fit_bounds(scene_->track().bounds, width(), height());
+    } else {
+        view_.width = width();
+        view_.height = height();
+    }
+}
+
+void TrackMapView::wheelEvent(QWheelEvent* event) {
+    ensure_built();
+    double steps = event->angleDelta().y() / 120.0 * kKeyZoomSteps;
+    if (steps == 0)
+        return;
+    QPointF at = event->position();
+    set_view(zoomed(view_, steps, at.x(), at.y()));
+    event->accept();
+}
+
+void TrackMapView::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        dragging_ = true;
+        drag_from_ = event->position().toPoint();
+        setCursor(Qt::ClosedHandCursor);
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void TrackMapView::mouseMoveEvent(QMouseEvent* event) {
+    QPoint at = event->position().toPoint();
+    if (dragging_) {
+        QPoint moved = at - drag_from_;
+        drag_from_ = at;
+        pan_by(moved.x(), moved.y());
+        return;
+    }
+    hover(at);
+    QString tip = tip_at(at);
+    if (tip.isEmpty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(event->globalPosition().toPoint(), tip, this);
+}
+
+void TrackMapView::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && dragging_) {
+        dragging_ = false;
+        unsetCursor();
+    }
+    QWidget::mouseReleaseEvent(event);
+}
+
+void TrackMapView::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton)
+        fit();
+}
+
+void TrackMapView::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+        case Qt::Key_Plus:
+        case Qt::Key_Equal:
+            zoom_by(kKeyZoomSteps);
+            break;
+        case Qt::Key_Minus:
+            zoom_by(-kKeyZoomSteps);
+            break;
+        case Qt::Key_Left:
+            pan_by(kKeyPanPixels, 0);
+            break;
+        case Qt::Key_Right:
+            pan_by(-kKeyPanPixels, 0);
+            break;
+        case Qt::Key_Up:
+            pan_by(0, kKeyPanPixels);
+            break;
+        case Qt::Key_Down:
+            pan_by(0, -kKeyPanPixels);
+            break;
+        case Qt::Key_Home:
+            fit();
+            break;
+        default:
+            QWidget::keyPressEvent(event);
+    }
+}
+
+void TrackMapView::leaveEvent(QEvent* event) {
+    if (hovered_ >= 0) {
+        hovered_ = -1;
+        update();
+        emit point_hovered(-1, -1);
+    }
+    QWidget::leaveEvent(event);
+}
+
+void TrackMapView::hover(QPoint position) {
+    ensure_built();
+    long point =
+        scene_ ? scene_->nearest_point(view_, position.x(), position.y(), kHoverReach) : -1;
+    if (point == hovered_)
+        return;
+    hovered_ = point;
+    update();
+    if (point < 0) {
+        emit point_hovered(-1, -1);
+        return;
+    }
+    auto index = static_cast<std::size_t>(point);
+    emit point_hovered(scene_->track().seconds[index], scene_->track().distance[index]);
+}
+
+QString TrackMapView::tip_at(QPoint position) {
+    ensure_built();
+    if (!scene_ || !track_)
+        return {};
+    long point = scene_->nearest_point(view_, position.x(), position.y(), kHoverReach);
+    if (point < 0)
+        return {};
+    return QString::fromStdString(
+        map_point_text(*scene_, *track_, static_cast<std::size_t>(point)));
+}
+
+bool TrackMapView::event(QEvent* event) {
+    if (event->type() == QEvent::Show && dirty_)
+        ensure_built();
+    return QWidget::event(event);
+}
+
+QMenu* TrackMapView::build_context_menu() {
+    auto* menu = new QMenu(this);
+    menu->setObjectName("mapMenu");
+    QAction* png = menu->addAction(text(kStrMapExportPng), this, [this] { export_png(); });
+    png->setObjectName("exportPng");
+    QAction* svg = menu->addAction(text(kStrMapExportSvg), this, [this] { export_svg(); });
+    svg->setObjectName("exportSvg");
+    menu->addSeparator();
+    QAction* whole = menu->addAction(text(kStrMapFitTrack), this, [this] { fit(); });
+    whole->setObjectName("fitTrack");
+    menu->addSeparator();
+    auto* group = new QActionGroup(menu);
+    const struct {
+        MapColouring colouring;
+        int text;
+        const char* name;
+    } choices[] = {
+        {MapColouring::Speed, reads_pace() ? kStrMapColourPace : kStrMapColourSpeed, "colourSpeed"},
+        {MapColouring::HeartRate, kStrMapColourHeartRate, "colourHeartRate"},
+        {MapColouring::Plain, kStrMapColourPlain, "colourPlain"},
+    };
+    for (const auto& choice : choices) {
+        QAction* action = menu->addAction(text(choice.text));
+        action->setObjectName(choice.name);
+        action->setCheckable(true);
+        action->setChecked(colouring() == choice.colouring);
+        group->addAction(action);
+        MapColouring value = choice.colouring;
+        connect(action, &QAction::triggered, this, [this, value] { set_colouring(value); });
+    }
+    return menu;
+}
+
+void TrackMapView::contextMenuEvent(QContextMenuEvent* event) {
+    QMenu* menu = build_context_menu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+}
+
+QSize TrackMapView::export_size() const {
+    if (width() >= 400 && height() >= 300)
+        return size();
+    return QSize(800, 600);
+}
+
+QImage TrackMapView::render_image(QSize size) {
+    ensure_built();
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setFont(font());
+    if (!scene_ || scene_->empty()) {
+        PainterCanvas canvas(painter);
+        draw_chart_message(accessibleDescription().toStdString(), size.width(), size.height(),
+                           canvas);
+        return image;
+    }
+    // The view as the window shows it, scaled to the picture around the same centre.
+    MapViewport view =
+        fitted_ ? fit_bounds(scene_->track().bounds, size.width(), size.height()) : view_;
+    view.width = size.width();
+    view.height = size.height();
+    tile_source_.now = wall_clock_seconds();
+    TileSource cached = tile_source_;
+    cached.requester = nullptr;  // a picture is drawn with what the cache holds
+    paint_map(painter, *scene_, view, &tiles_, &cached, marked_);
+    return image;
+}
+
+std::string TrackMapView::render_svg(QSize size) {
+    ensure_built();
+    QFontMetricsF metrics(font());
+    double font_size = font().pixelSize() > 0 ? font().pixelSize() : metrics.ascent() * 0.95;
+    SvgCanvas canvas(size.width(), size.height(), font_size, [metrics](const std::string& s) {
+        return metrics.horizontalAdvance(QString::fromStdString(s));
+    });
+    if (!scene_ || scene_->empty()) {
+        draw_chart_message(accessibleDescription().toStdString(), size.width(), size.height(),
+                           canvas);
+        return canvas.document();
+    }
+    MapViewport view =
+        fitted_ ? fit_bounds(scene_->track().bounds, size.width(), size.height()) : view_;
+    view.width = size.width();
+    view.height = size.height();
+    MapDrawOptions options;
+    options.marked_point = marked_;
+    // Tiles stay out of the SVG: it is the track's drawing, small and free of the tiles' terms.
+    draw_map(*scene_, view, canvas, options);
+    return canvas.document();
+}
+
+void TrackMapView::report_not_saved(const std::string& path) {
+    MessagePrompt prompt;
+    prompt.caption = GetText(kStrMessage);
+    prompt.text = format_text(GetText(kStrMapNotSaved).c_str(), path.c_str());
+    prompt.icon = PromptIcon::Warning;
+    prompter_->message(prompt);
+}
+
+int TrackMapView::export_png() {
+    FilePrompt prompt;
+    prompt.caption = GetText(kStrMapExportPng);
+    prompt.file_name = "map.png";
+    prompt.filters = {GetText(kStrChartPngFilter)};
+    prompt.default_suffix = "png";
+    std::string path = prompter_ ? prompter_->save_file(prompt) : std::string();
+    if (path.empty())
+        return -1;
+    QImage image = render_image(export_size());
+    QSaveFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") || !file.commit()) {
+        report_not_saved(path);
+        return -2;
+    }
+    return 0;
+}
+
+int TrackMapView::export_svg() {
+    FilePrompt prompt;
+    prompt.caption = GetText(kStrMapExportSvg);
+    prompt.file_name = "map.svg";
+    prompt.filters = {GetText(kStrChartSvgFilter)};
+    prompt.default_suffix = "svg";
+    std::string path = prompter_ ? prompter_->save_file(prompt) : std::string();
+    if (path.empty())
+        return -1;
+    if (write_file_atomically(path, render_svg(export_size())) != 0) {
+        report_not_saved(path);
+        return -2;
+    }
+    return 0;
+}
+
+}  // namespace kestrun

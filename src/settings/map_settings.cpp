@@ -1,0 +1,28 @@
+#include "settings/map_settings.h"
+
+#include "settings/settings_ini.h"
+
+namespace kestrun {
+
+MapSettings load_map_settings() {
+    MapSettings settings;
+    int32_t number = 0;
+    if (read_global_number("MapColour", number) == 0 && number >= 0 && number <= 2)
+        settings.colouring = number;
+    if (read_global_number("MapTileDownload", number) == 0)
+        settings.download_tiles = number == 1;
+    std::string address;
+    if (read_global_text("MapTileAddress", address) == 0 && !address.empty())
+        settings.tile_address = address;
+    return settings;
+}
+
+int save_map_settings(const MapSettings& settings) {
+    int failed = 0;
+    failed |= write_global_number("MapColour", settings.colouring);
+    failed |= write_global_number("MapTileDownload", settings.download_tiles ? 1 : 0);
+    failed |= write_global_text("MapTileAddress", settings.tile_address);
+    return failed ? -1 : 0;
+}
+
+}  // namespace kestrun
