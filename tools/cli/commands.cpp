@@ -12,6 +12,9 @@ int cmd_export(CliContext& context);
 int cmd_library(CliContext& context);
 int cmd_import(CliContext& context);
 int cmd_download(CliContext& context);
+int cmd_totals(CliContext& context);
+int cmd_records(CliContext& context);
+int cmd_zones(CliContext& context);
 
 const std::vector<CommandEntry>& command_table() {
     static const std::vector<CommandEntry> table = {
@@ -23,8 +26,14 @@ const std::vector<CommandEntry>& command_table() {
         {"kml", 2, 2, "FILE OUT", cmd_kml, "write the track of a workout to OUT as KML"},
         {"export", 2, 2, "FILE OUT", cmd_export,
          "write a workout to OUT as a .tkl copy, .csv lap table, .gpx or .tcx"},
-        {"library", 0, 0, "", cmd_library,
+        {"library", 0, 2, "[--search TEXT]", cmd_library,
          "print the activities and the workout tree of the library"},
+        {"totals", 0, 3, "[--by week|month|year] [--all]", cmd_totals,
+         "print the number, time and distance of workouts by week, month or year"},
+        {"records", 0, 1, "[--all]", cmd_records,
+         "print the best efforts, the longest distance and the longest time"},
+        {"zones", 1, 1, "FILE", cmd_zones,
+         "print the time a workout spent in each heart-rate zone"},
         {"import", 1, 1, "FILE", cmd_import,
          "import a .tkl, .gpx or .tcx file into the current activity"},
         {"download", 0, 0, "", cmd_download,

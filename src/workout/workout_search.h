@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "workout/library.h"
+
+// Searching the workout index by workout name ("Remark") without regard to case in any script.
+// The names are read once from the files' first bytes (never their tracks); each search then
+// only compares.
+namespace kestrun {
+
+// The folded names of the index's workouts, by their path below the workout folder
+// ("2011/02/20110207082550.tkl"). Files that cannot be read have no name.
+struct WorkoutNames {
+    std::unordered_map<std::string, std::u32string> folded;
+};
+
+WorkoutNames read_workout_names(const LibraryIndex& index, const std::string& workout_folder);
+
+// The index with only the workouts whose name contains `text`, and the year and month nodes
+// above them; every node when the text is empty. The activity names stay.
+LibraryIndex filter_index_by_name(const LibraryIndex& index, const WorkoutNames& names,
+                                  std::string_view text);
+
+}  // namespace kestrun
