@@ -24,9 +24,9 @@ bool OpenFolder::open(const std::string& path) {
 bool OpenFolder::open_child(const OpenFolder& parent, std::string_view name) {
     if (fd_ >= 0)
         ::close(fd_);
-    fd_ = parent.fd_ < 0 ? -1
-                         : ::openat(parent.fd_, std::string(name).c_str(),
-                                    O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    fd_ = parent.fd_ < 0
+              ? -1
+              : ::openat(parent.fd_, std::string(name).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     return fd_ >= 0;
 }
 

@@ -17,8 +17,8 @@ std::array<ZoneRange, kZoneCount> zone_ranges(int max_heart_rate) {
     std::array<ZoneRange, kZoneCount> ranges{};
     for (int z = 0; z < kZoneCount; ++z) {
         ranges[z].low = least_rate(50 + 10 * z, max_heart_rate);
-        ranges[z].high = z + 1 < kZoneCount ? least_rate(60 + 10 * z, max_heart_rate) - 1
-                                            : max_heart_rate;
+        ranges[z].high =
+            z + 1 < kZoneCount ? least_rate(60 + 10 * z, max_heart_rate) - 1 : max_heart_rate;
     }
     return ranges;
 }

@@ -23,8 +23,8 @@ std::array<std::optional<uint32_t>, kBestEffortDistances.size()> best_efforts(
     constexpr int64_t kNoTime = std::numeric_limits<int64_t>::min();
     for (std::size_t k = 0; k < n; ++k) {
         covered[k] = (k ? covered[k - 1] + points[k].step_distance() * 100ull : 0);
-        time[k] = has_valid_datetime(points[k]) ? seconds_since_2000(point_datetime(points[k]))
-                                                : kNoTime;
+        time[k] =
+            has_valid_datetime(points[k]) ? seconds_since_2000(point_datetime(points[k])) : kNoTime;
     }
     for (std::size_t d = 0; d < kBestEffortDistances.size(); ++d) {
         const uint64_t want = kBestEffortDistances[d].millimetres;

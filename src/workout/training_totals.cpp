@@ -10,8 +10,12 @@ namespace {
 int64_t day_number(int full_year, int month, int day) {
     // Day numbers since 2000-01-01; dates before 2000 only arise as the Thursday of 2000's
     // first days, handled by the caller.
-    StoredDateTime t{static_cast<uint8_t>(full_year - 2000), static_cast<uint8_t>(month),
-                     static_cast<uint8_t>(day), 0, 0, 0};
+    StoredDateTime t{static_cast<uint8_t>(full_year - 2000),
+                     static_cast<uint8_t>(month),
+                     static_cast<uint8_t>(day),
+                     0,
+                     0,
+                     0};
     return seconds_since_2000(t) / 86400;
 }
 

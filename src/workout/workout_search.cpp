@@ -23,8 +23,8 @@ void read_names(const OpenFolder& folder, const std::vector<LibraryNode>& nodes,
         long got = folder.read_start(node.name, bytes, sizeof bytes);
         WorkoutSummary summary;
         bool needs_track = false;
-        if (got > 0 && parse_workout_start(node.name, bytes, static_cast<std::size_t>(got),
-                                           summary, needs_track)) {
+        if (got > 0 && parse_workout_start(node.name, bytes, static_cast<std::size_t>(got), summary,
+                                           needs_track)) {
             out.folded.emplace(path, fold_case(summary.name));
         }
     }

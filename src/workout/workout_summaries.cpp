@@ -48,8 +48,8 @@ bool start_from_file_name(std::string_view file_name, StoredDateTime& out) {
 void take_summary(const uint8_t* bytes, const uint8_t* header, WorkoutSummary& out) {
     SessionSummary summary;
     std::memcpy(summary.bytes.data(), bytes, SessionSummary::kSize);
-    out.total_seconds = summary.total_hours() * 3600u + summary.total_minutes() * 60u +
-                        summary.total_seconds();
+    out.total_seconds =
+        summary.total_hours() * 3600u + summary.total_minutes() * 60u + summary.total_seconds();
     out.total_distance = summary.total_distance();
     HeaderTimeShift shift = header ? parse_header_time_shift(header) : HeaderTimeShift{};
     StoredDateTime start = effective_start_time(summary, shift);
@@ -123,8 +123,8 @@ void take_track(const std::string& path, int32_t time_zone_offset, WorkoutSummar
     const TrackPoint& first = track.points().front();
     const TrackPoint& last = track.points().back();
     if (has_valid_datetime(first) && has_valid_datetime(last)) {
-        int64_t span = seconds_since_2000(point_datetime(last)) -
-                       seconds_since_2000(point_datetime(first));
+        int64_t span =
+            seconds_since_2000(point_datetime(last)) - seconds_since_2000(point_datetime(first));
         out.total_seconds = span > 0 ? static_cast<uint32_t>(span) : 0;
     }
     uint64_t distance = 0;
@@ -220,8 +220,8 @@ std::vector<WorkoutSummary> read_library_summaries(const LibraryPaths& paths, bo
                                                    int32_t time_zone_offset) {
     std::vector<WorkoutSummary> out;
     if (!all_activities) {
-        out = read_folder_summaries(paths.workout_folder(), paths.current_activity,
-                                    time_zone_offset);
+        out =
+            read_folder_summaries(paths.workout_folder(), paths.current_activity, time_zone_offset);
     } else {
         out = read_folder_summaries(paths.user_folder(), {}, time_zone_offset);
         OpenFolder user;

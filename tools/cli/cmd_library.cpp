@@ -37,8 +37,8 @@ int cmd_library(CliContext& context) {
     LibraryIndex filtered;
     if (search) {
         const std::string folder = library_state().workout_folder();
-        filtered = filter_index_by_name(library_index(), read_workout_names(library_index(), folder),
-                                        text);
+        filtered = filter_index_by_name(library_index(),
+                                        read_workout_names(library_index(), folder), text);
     }
     const LibraryIndex& index = search ? filtered : library_index();
     std::string activities = "activities:";

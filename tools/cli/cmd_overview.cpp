@@ -36,7 +36,8 @@ int parse_overview_options(CliContext& context, bool& all, TotalsPeriod* by) {
                 return fail(context, "kestrun-cli: unknown period '" + escape_controls(value) +
                                          "'; use week, month or year");
         } else {
-            return fail(context, "kestrun-cli: unknown argument '" + escape_controls(args[i]) + "'");
+            return fail(context,
+                        "kestrun-cli: unknown argument '" + escape_controls(args[i]) + "'");
         }
     }
     return 0;
@@ -127,10 +128,9 @@ int cmd_zones(CliContext& context) {
         const uint32_t seconds = times.seconds[static_cast<std::size_t>(z)];
         const double share =
             times.measured_seconds ? 100.0 * seconds / times.measured_seconds : 0.0;
-        std::fprintf(context.out, "%d\t%d-%d\t%s\t%.1f %%\n", z + 1,
-                     ranges[static_cast<std::size_t>(z)].low,
-                     ranges[static_cast<std::size_t>(z)].high, total_time_text(seconds).c_str(),
-                     share);
+        std::fprintf(
+            context.out, "%d\t%d-%d\t%s\t%.1f %%\n", z + 1, ranges[static_cast<std::size_t>(z)].low,
+            ranges[static_cast<std::size_t>(z)].high, total_time_text(seconds).c_str(), share);
     }
     return 0;
 }
