@@ -21,12 +21,11 @@ bool OpenFolder::open(const std::string& path) {
     return fd_ >= 0;
 }
 
-bool OpenFolder::open_child(const OpenFolder& parent, std::string_view name) {
+bool OpenFolder::open_child(const OpenFolder& parent, const std::string& name) {
     if (fd_ >= 0)
         ::close(fd_);
-    fd_ = parent.fd_ < 0
-              ? -1
-              : ::openat(parent.fd_, std::string(name).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    fd_ = parent.fd_ < 0 ? -1
+                         : ::openat(parent.fd_, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     return fd_ >= 0;
 }
 
@@ -64,11 +63,22 @@ std::vector<FolderEntry> OpenFolder::entries() const {
     return out;
 }
 
-long OpenFolder::read_start(std::string_view name, uint8_t* out, std::size_t size) const {
+bool OpenFolder::stamp(const std::string& name, FileStamp& out) const {
+    struct stat st {};
+    if (fd_ < 0 || ::fstatat(fd_, name.c_str(), &st, 0) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    out.inode = static_cast<uint64_t>(st.st_ino);
+    out.modified_ns = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    out.changed_ns = static_cast<int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+    out.size = static_cast<uint64_t>(st.st_size);
+    return true;
+}
+
+long OpenFolder::read_start(const std::string& name, uint8_t* out, std::size_t size) const {
     if (fd_ < 0)
         return -1;
     // Non-blocking, so that a pipe put in place of a listed file never stalls the read.
-    int fd = ::openat(fd_, std::string(name).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    int fd = ::openat(fd_, name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return -1;
     std::size_t got = 0;

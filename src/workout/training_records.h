@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "workout/track_steps.h"
 #include "workout/workout.h"
 #include "workout/workout_summaries.h"
 
@@ -31,11 +32,13 @@ inline constexpr std::array<BestEffortDistance, 7> kBestEffortDistances = {{
     {"Marathon", 42195000},
 }};
 
+using BestEfforts = std::array<std::optional<uint32_t>, kBestEffortDistances.size()>;
+
 // The least seconds t(j) - t(i) over two points i < j of the track whose step distances after
 // i up to j sum to at least the distance (no interpolation); empty when the track never covers
 // it. Points without a valid date-time are never ends of an effort; their steps still count.
-std::array<std::optional<uint32_t>, kBestEffortDistances.size()> best_efforts(
-    const TrackLog& track);
+BestEfforts best_efforts(const TrackSteps& steps);
+BestEfforts best_efforts(const TrackLog& track);
 
 struct Record {
     uint64_t value = 0;  // seconds, or 0.1 m for the longest distance
@@ -49,12 +52,13 @@ struct TrainingRecords {
 };
 
 // Reads the track of a workout; false when it cannot be read.
-using TrackReader = std::function<bool(const WorkoutSummary&, TrackLog&)>;
+using TrackReader = std::function<bool(const WorkoutSummary&, TrackSteps&)>;
 // The workouts in their order; on a tie the earlier one keeps the record. Only workouts with a
 // track are read, one at a time.
 TrainingRecords training_records(const std::vector<WorkoutSummary>& workouts,
                                  const TrackReader& read_track);
 // The reader of the workout files themselves.
+bool read_workout_steps(const WorkoutSummary& workout, TrackSteps& steps);
 bool read_workout_track(const WorkoutSummary& workout, TrackLog& track);
 
 // "mm:ss" below an hour, "h:mm:ss" from an hour on.

@@ -53,8 +53,8 @@ std::string period_label(const StoredDateTime& date, TotalsPeriod by) {
 }
 
 TrainingTotals training_totals(const std::vector<WorkoutSummary>& workouts, TotalsPeriod by) {
-    // The labels sort as their periods do: four-digit years, two-digit months and weeks.
-    std::map<std::string, PeriodTotal> periods;
+    // Periods by number (year * 100 + month or week), labelled once each at the end.
+    std::map<int, std::pair<StoredDateTime, PeriodTotal>> periods;
     TrainingTotals totals;
     totals.total.period = "Total";
     auto add = [](PeriodTotal& to, const WorkoutSummary& w) {
@@ -66,14 +66,23 @@ TrainingTotals training_totals(const std::vector<WorkoutSummary>& workouts, Tota
         add(totals.total, w);
         if (!w.start_valid)
             continue;
-        std::string label = period_label(w.local_start, by);
-        PeriodTotal& period = periods[label];
-        period.period = label;
+        int key = 2000 + w.local_start.year;
+        if (by == TotalsPeriod::kWeek) {
+            int week = 0;
+            iso_week(w.local_start, key, week);
+            key = key * 100 + week;
+        } else if (by == TotalsPeriod::kMonth) {
+            key = key * 100 + w.local_start.month;
+        }
+        auto& [date, period] = periods[key];
+        date = w.local_start;
         add(period, w);
     }
     totals.periods.reserve(periods.size());
-    for (auto& [label, period] : periods)
-        totals.periods.push_back(std::move(period));
+    for (auto& [key, entry] : periods) {
+        entry.second.period = period_label(entry.first, by);
+        totals.periods.push_back(std::move(entry.second));
+    }
     return totals;
 }
 

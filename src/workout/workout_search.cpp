@@ -1,34 +1,10 @@
 #include "workout/workout_search.h"
 
-#include "platform/folder_files.h"
 #include "workout/case_folding.h"
 #include "workout/workout_summaries.h"
 
 namespace kestrun {
 namespace {
-
-void read_names(const OpenFolder& folder, const std::vector<LibraryNode>& nodes,
-                const std::string& relative, WorkoutNames& out) {
-    for (const LibraryNode& node : nodes) {
-        const std::string path = relative.empty() ? node.name : relative + "/" + node.name;
-        if (node.is_folder) {
-            OpenFolder child;
-            if (child.open_child(folder, node.name))
-                read_names(child, node.children, path, out);
-            continue;
-        }
-        if (node.file_type != kFileTypeTkl && node.file_type != kFileTypeSs)
-            continue;
-        uint8_t bytes[kWorkoutStartBytes] = {};
-        long got = folder.read_start(node.name, bytes, sizeof bytes);
-        WorkoutSummary summary;
-        bool needs_track = false;
-        if (got > 0 && parse_workout_start(node.name, bytes, static_cast<std::size_t>(got), summary,
-                                           needs_track)) {
-            out.folded.emplace(path, fold_case(summary.name));
-        }
-    }
-}
 
 // Keeps the nodes that match or hold a match; false when none is left.
 bool keep_matching(const std::vector<LibraryNode>& nodes, const std::string& relative,
@@ -52,11 +28,16 @@ bool keep_matching(const std::vector<LibraryNode>& nodes, const std::string& rel
 
 }  // namespace
 
-WorkoutNames read_workout_names(const LibraryIndex& index, const std::string& workout_folder) {
+WorkoutNames read_workout_names(const std::string& workout_folder, int32_t time_zone_offset,
+                                const std::string& cache_folder) {
     WorkoutNames names;
-    OpenFolder top;
-    if (top.open(workout_folder))
-        read_names(top, index.years, {}, names);
+    for (const WorkoutSummary& w :
+         read_folder_summaries(workout_folder, {}, time_zone_offset, cache_folder)) {
+        std::string relative = w.folder.size() > workout_folder.size()
+                                   ? w.folder.substr(workout_folder.size() + 1) + "/"
+                                   : std::string();
+        names.folded.emplace(relative + w.file_name, fold_case(w.name));
+    }
     return names;
 }
 

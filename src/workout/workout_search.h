@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -17,7 +18,9 @@ struct WorkoutNames {
     std::unordered_map<std::string, std::u32string> folded;
 };
 
-WorkoutNames read_workout_names(const LibraryIndex& index, const std::string& workout_folder);
+// With a `cache_folder`, unchanged files are not opened again (see summary_cache.h).
+WorkoutNames read_workout_names(const std::string& workout_folder, int32_t time_zone_offset,
+                                const std::string& cache_folder = {});
 
 // The index with only the workouts whose name contains `text`, and the year and month nodes
 // above them; every node when the text is empty. The activity names stay.

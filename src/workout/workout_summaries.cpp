@@ -11,6 +11,7 @@
 #include "workout/library.h"
 #include "workout/local_time.h"
 #include "workout/session_file.h"
+#include "workout/summary_cache.h"
 #include "workout/track_log_file.h"
 #include "workout/value_rules.h"
 #include "workout/workout_file.h"
@@ -137,32 +138,55 @@ void take_track(const std::string& path, int32_t time_zone_offset, WorkoutSummar
     }
 }
 
-void read_file(const OpenFolder& folder, const std::string& folder_path, const FolderEntry& entry,
-               const std::string& activity, int32_t time_zone_offset,
-               std::vector<WorkoutSummary>& out) {
-    if (entry.is_folder || !entry.is_regular || is_temporary_file_name(entry.name))
+// One walk over a workout folder: where the files are, and the cache that spares reading them.
+struct Walk {
+    const std::string& activity;
+    int32_t time_zone_offset;
+    SummaryCache& cache;
+    std::vector<WorkoutSummary>& out;
+    std::string relative;  // reused for every file: no allocation per lookup
+};
+
+void read_file(const OpenFolder& folder, const std::string& folder_path,
+               const std::string& relative_folder, const FolderEntry& entry, Walk& walk) {
+    if (entry.is_folder || is_temporary_file_name(entry.name))
         return;
     int type = workout_file_type(entry.name);
     if (type != kFileTypeTkl && type != kFileTypeSs)
         return;
-    uint8_t bytes[kWorkoutStartBytes] = {};
-    long got = folder.read_start(entry.name, bytes, sizeof bytes);
-    if (got < static_cast<long>(kHeaderSize))
+    // Without a cache there is nothing to compare a stamp with: the listing tells regular files.
+    FileStamp stamp;
+    if (walk.cache.enabled() ? !folder.stamp(entry.name, stamp) : !entry.is_regular)
         return;
+    std::string& relative = walk.relative;
+    relative.assign(relative_folder).append("/").append(entry.name);
     WorkoutSummary summary;
-    summary.activity = activity;
+    if (const WorkoutSummary* cached = walk.cache.find(relative, stamp)) {
+        if (cached->file_type < 0)
+            return;  // known not to be a workout
+        summary = *cached;
+    } else {
+        summary.file_type = type;
+        uint8_t bytes[kWorkoutStartBytes] = {};
+        long got = folder.read_start(entry.name, bytes, sizeof bytes);
+        bool needs_track = false;
+        if (got < static_cast<long>(kHeaderSize) ||
+            !parse_workout_start(entry.name, bytes, static_cast<std::size_t>(got), summary,
+                                 needs_track)) {
+            WorkoutSummary not_a_workout;
+            walk.cache.put(relative, stamp, not_a_workout);
+            return;
+        }
+        if (needs_track)
+            take_track(folder_path + "/" + entry.name, walk.time_zone_offset, summary);
+        if (!summary.start_valid)
+            summary.start_valid = start_from_file_name(entry.name, summary.local_start);
+        walk.cache.put(relative, stamp, summary);
+    }
+    summary.activity = walk.activity;
     summary.folder = folder_path;
     summary.file_name = entry.name;
-    summary.file_type = type;
-    bool needs_track = false;
-    if (!parse_workout_start(entry.name, bytes, static_cast<std::size_t>(got), summary,
-                             needs_track))
-        return;
-    if (needs_track)
-        take_track(summary.path(), time_zone_offset, summary);
-    if (!summary.start_valid)
-        summary.start_valid = start_from_file_name(entry.name, summary.local_start);
-    out.push_back(std::move(summary));
+    walk.out.push_back(std::move(summary));
 }
 
 }  // namespace
@@ -182,11 +206,15 @@ bool parse_workout_start(std::string_view file_name, const uint8_t* bytes, std::
 
 std::vector<WorkoutSummary> read_folder_summaries(const std::string& workout_folder,
                                                   const std::string& activity,
-                                                  int32_t time_zone_offset) {
+                                                  int32_t time_zone_offset,
+                                                  const std::string& cache_folder) {
     std::vector<WorkoutSummary> out;
     OpenFolder top;
     if (!top.open(workout_folder))
         return out;
+    SummaryCache cache(cache_folder, workout_folder, time_zone_offset);
+    Walk walk{activity, time_zone_offset, cache, out, {}};
+    out.reserve(cache.size());
     for (const FolderEntry& year_entry : top.entries()) {
         const std::string& name = year_entry.name;
         auto dot = name.rfind('.');
@@ -202,28 +230,31 @@ std::vector<WorkoutSummary> read_folder_summaries(const std::string& workout_fol
         const std::string year_path = workout_folder + "/" + name;
         for (const FolderEntry& entry : year.entries()) {
             if (!entry.is_folder) {
-                read_file(year, year_path, entry, activity, time_zone_offset, out);
+                read_file(year, year_path, name, entry, walk);
                 continue;
             }
             OpenFolder month;
             if (!month.open_child(year, entry.name))
                 continue;
             const std::string month_path = year_path + "/" + entry.name;
+            const std::string relative = name + "/" + entry.name;
             for (const FolderEntry& file : month.entries())
-                read_file(month, month_path, file, activity, time_zone_offset, out);
+                read_file(month, month_path, relative, file, walk);
         }
     }
+    cache.save();
     return out;
 }
 
 std::vector<WorkoutSummary> read_library_summaries(const LibraryPaths& paths, bool all_activities,
-                                                   int32_t time_zone_offset) {
+                                                   int32_t time_zone_offset,
+                                                   const std::string& cache_folder) {
     std::vector<WorkoutSummary> out;
     if (!all_activities) {
-        out =
-            read_folder_summaries(paths.workout_folder(), paths.current_activity, time_zone_offset);
+        out = read_folder_summaries(paths.workout_folder(), paths.current_activity,
+                                    time_zone_offset, cache_folder);
     } else {
-        out = read_folder_summaries(paths.user_folder(), {}, time_zone_offset);
+        out = read_folder_summaries(paths.user_folder(), {}, time_zone_offset, cache_folder);
         OpenFolder user;
         if (!user.open(paths.user_folder()))
             return out;
@@ -235,17 +266,27 @@ std::vector<WorkoutSummary> read_library_summaries(const LibraryPaths& paths, bo
             const std::string activity = entry.name.substr(0, dot);
             LibraryPaths one = paths;
             one.current_activity = activity;
-            auto more = read_folder_summaries(one.workout_folder(), activity, time_zone_offset);
+            auto more = read_folder_summaries(one.workout_folder(), activity, time_zone_offset,
+                                              cache_folder);
             out.insert(out.end(), std::make_move_iterator(more.begin()),
                        std::make_move_iterator(more.end()));
         }
     }
-    std::sort(out.begin(), out.end(), [](const WorkoutSummary& a, const WorkoutSummary& b) {
-        int64_t ta = a.start_valid ? seconds_since_2000(a.local_start) : -1;
-        int64_t tb = b.start_valid ? seconds_since_2000(b.local_start) : -1;
-        return std::tie(ta, a.activity, a.file_name) < std::tie(tb, b.activity, b.file_name);
+    // The start of each workout is computed once, not at every comparison.
+    std::vector<std::pair<int64_t, std::size_t>> order(out.size());
+    for (std::size_t i = 0; i < out.size(); ++i)
+        order[i] = {out[i].start_valid ? seconds_since_2000(out[i].local_start) : -1, i};
+    std::sort(order.begin(), order.end(), [&](const auto& a, const auto& b) {
+        const WorkoutSummary& x = out[a.second];
+        const WorkoutSummary& y = out[b.second];
+        return std::tie(a.first, x.activity, x.file_name) <
+               std::tie(b.first, y.activity, y.file_name);
     });
-    return out;
+    std::vector<WorkoutSummary> sorted;
+    sorted.reserve(out.size());
+    for (const auto& [key, index] : order)
+        sorted.push_back(std::move(out[index]));
+    return sorted;
 }
 
 }  // namespace kestrun

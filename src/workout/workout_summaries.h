@@ -42,13 +42,16 @@ bool parse_workout_start(std::string_view file_name, const uint8_t* bytes, std::
                          WorkoutSummary& out, bool& needs_track);
 
 // The workouts of one workout folder (year folders, their month folders), as the library scan
-// finds them, in no particular order.
+// finds them, in no particular order. With a `cache_folder`, files unchanged since the last call
+// are not opened (see summary_cache.h).
 std::vector<WorkoutSummary> read_folder_summaries(const std::string& workout_folder,
                                                   const std::string& activity,
-                                                  int32_t time_zone_offset);
-// The current activity's workouts, or those of every activity (the default one first), ordered
-// by local start, then activity and file name.
+                                                  int32_t time_zone_offset,
+                                                  const std::string& cache_folder = {});
+// The current activity's workouts, or those of every activity, ordered by local start, then
+// activity and file name.
 std::vector<WorkoutSummary> read_library_summaries(const LibraryPaths& paths, bool all_activities,
-                                                   int32_t time_zone_offset);
+                                                   int32_t time_zone_offset,
+                                                   const std::string& cache_folder = {});
 
 }  // namespace kestrun

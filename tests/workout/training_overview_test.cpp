@@ -7,6 +7,9 @@
 #include "workout/case_folding.h"
 #include "workout/heart_rate_zones.h"
 #include "workout/library.h"
+#include "workout/summary_cache.h"
+#include "workout/track_log_file.h"
+#include "workout/track_steps.h"
 #include "workout/training_records.h"
 #include "workout/training_totals.h"
 #include "workout/workout_search.h"
@@ -104,6 +107,38 @@ TEST_F(Library, SummariesComeFromTheFilesFirstBytes) {
     EXPECT_EQ(activities, (std::set<std::string>{"", "Running"}));
 }
 
+TEST_F(Library, TheCacheFollowsChangedRenamedAndRemovedFiles) {
+    const std::string cache = library.dir().file("cache");
+    auto names = [&](int32_t offset = 3600) {
+        std::vector<std::string> out;
+        for (const auto& w : read_library_summaries(library_state().paths(), false, offset, cache))
+            out.push_back(w.file_name + " " + w.name + " " + std::to_string(w.total_seconds));
+        return out;
+    };
+    const auto first = names();
+    ASSERT_EQ(first.size(), 5u);
+    EXPECT_TRUE(file_exists(summary_cache_path(cache, folder)));
+    EXPECT_EQ(names(), first);
+
+    // Renamed in place (same size), rewritten with another summary, removed, and added.
+    ASSERT_EQ(rewrite_name(folder + "/2011/02/20110207080000.tkl", "Lauf"), 0);
+    put_workout(folder, "2011/02/20110213090000.tkl",
+                track_log_v23(u"Bahn", overview_summary(2011, 2, 13, 9, 1801, 50000)));
+    std::filesystem::remove(folder + "/2011/01/20110101100000.ss");
+    put_workout(folder, "2011/03/20110301100000.ss",
+                lap_file_v20(u"März", overview_summary(2011, 3, 1, 10, 60, 100)));
+    const std::vector<std::string> changed = {
+        "20100601070000.tkl  45", "20110207080000.tkl Lauf 3600", "20110207090000.tkl ΣΟΦΌΣ 300",
+        "20110213090000.tkl Bahn 1801", "20110301100000.ss März 60"};
+    EXPECT_EQ(names(), changed);
+    // Another time-zone offset moves the starts taken from tracks: the cache is not used.
+    auto shifted = read_library_summaries(library_state().paths(), false, 0, cache);
+    EXPECT_EQ(shifted[2].local_start.hour, 8);
+    // A damaged cache is dropped.
+    write_bytes(summary_cache_path(cache, folder), {'K', 'R', 'S', 'U', 'M', 'v', '0', '1', 1});
+    EXPECT_EQ(names(), changed);
+}
+
 TEST_F(Library, TotalsByWeekMonthAndYear) {
     auto workouts = read_library_summaries(library_state().paths(), true, 3600);
     struct Expect {
@@ -134,7 +169,7 @@ TEST_F(Library, TotalsByWeekMonthAndYear) {
 
 TEST_F(Library, SearchKeepsTheFoldersAboveMatches) {
     scan_library();
-    WorkoutNames names = read_workout_names(library_index(), folder);
+    WorkoutNames names = read_workout_names(folder, 3600);
     struct Case {
         std::string text;
         std::vector<std::string> files;
@@ -231,6 +266,53 @@ TEST(BestEfforts, LeastTimeOverAtLeastTheDistanceWithoutInterpolation) {
     EXPECT_EQ(*from_start[0], 100u);
 }
 
+TEST(TrackSteps, ReadFromTheFileAsTheTrackLogReaderReadsIt) {
+    TempDir dir;
+    const std::vector<TrackPoint> points = {overview_point(0, 0), overview_point(5, 120),
+                                            overview_point(9, 80)};
+    SessionSummary summary = overview_summary(2011, 2, 7, 9, 60, 200);
+    summary.set_lap_count(2);
+    FileBytes with_override;
+    with_override.header("<< Watch Track Log File v2.3U", kOldTrailer)
+        .name_block(144, 128, "1.00", {})
+        .count_block(3, 3)
+        .summary(summary)
+        .lap(sample_lap(0))
+        .lap(sample_lap(1))
+        .lap(sample_lap(2));
+    for (const TrackPoint& p : points)
+        with_override.point(p);
+    std::vector<uint8_t> laps = track_log_v23(u"x", summary, points);
+    laps.insert(laps.begin() + 256, 32, 0x55);  // the summary's two laps
+    std::vector<uint8_t> cut = track_only_v30(u"", points);
+    cut.resize(cut.size() - 7 - 1);  // the last point lacks a byte
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        std::size_t points;
+    } cases[] = {{"override.tkl", with_override.bytes(), 3},
+                 {"laps.tkl", laps, 3},
+                 {"cut.tkl", cut, 2},
+                 {"old.tkl", track_only_v30(u"", points), 3}};
+    for (const Case& c : cases) {
+        write_bytes(dir.file(c.name), c.bytes);
+        TrackLog track;
+        Workout workout;
+        HeaderTimeShift shift;
+        std::string name;
+        ASSERT_GE(read_track_log(dir.file(c.name), &track, &workout, &shift, &name), 0) << c.name;
+        ASSERT_EQ(track.size(), c.points) << c.name;
+        TrackSteps from_log;
+        track_steps(track, from_log);
+        TrackSteps from_file;
+        ASSERT_TRUE(read_track_steps(dir.file(c.name), from_file)) << c.name;
+        EXPECT_EQ(from_file.seconds, from_log.seconds) << c.name;
+        EXPECT_EQ(from_file.millimetres, from_log.millimetres) << c.name;
+    }
+    TrackSteps none;
+    EXPECT_FALSE(read_track_steps(dir.file("missing.tkl"), none));
+}
+
 TEST(TrainingRecords, ReadOnlyGpsWorkoutsAndTheEarlierKeepsATie) {
     std::vector<WorkoutSummary> workouts(4);
     const char* names[] = {"a.tkl", "b.ss", "c.tkl", "d.tkl"};
@@ -243,9 +325,10 @@ TEST(TrainingRecords, ReadOnlyGpsWorkoutsAndTheEarlierKeepsATie) {
     workouts[2].total_seconds = 9000;
     workouts[3].total_distance = 500000;  // a tie: b keeps it
     std::vector<std::string> read;
-    auto reader = [&](const WorkoutSummary& w, TrackLog& track) {
+    auto reader = [&](const WorkoutSummary& w, TrackSteps& steps) {
         read.push_back(w.file_name);
-        track = track_of({0, w.file_name == "a.tkl" ? 100 : 90}, {0, 4000});
+        steps.clear();
+        track_steps(track_of({0, w.file_name == "a.tkl" ? 100 : 90}, {0, 4000}), steps);
         return true;
     };
     TrainingRecords records = training_records(workouts, reader);

@@ -1,8 +1,10 @@
 #include <string>
 
 #include "cli.h"
+#include "settings/current_settings.h"
 #include "settings/library_state.h"
 #include "workout/library.h"
+#include "workout/summary_cache.h"
 #include "workout/workout_search.h"
 
 namespace kestrun::cli {
@@ -37,8 +39,9 @@ int cmd_library(CliContext& context) {
     LibraryIndex filtered;
     if (search) {
         const std::string folder = library_state().workout_folder();
-        filtered = filter_index_by_name(library_index(),
-                                        read_workout_names(library_index(), folder), text);
+        WorkoutNames names = read_workout_names(folder, current_unit_system().time_zone_offset,
+                                                default_summary_cache_folder());
+        filtered = filter_index_by_name(library_index(), names, text);
     }
     const LibraryIndex& index = search ? filtered : library_index();
     std::string activities = "activities:";

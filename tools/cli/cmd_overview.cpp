@@ -10,6 +10,7 @@
 #include "workout/formatting.h"
 #include "workout/heart_rate_zones.h"
 #include "workout/library.h"
+#include "workout/summary_cache.h"
 #include "workout/training_records.h"
 #include "workout/training_totals.h"
 
@@ -52,7 +53,8 @@ std::string distance_text(uint64_t tenths_of_metre, const UnitSystem& units) {
 
 std::vector<WorkoutSummary> overview_workouts(bool all) {
     return read_library_summaries(library_state().paths(), all,
-                                  current_unit_system().time_zone_offset);
+                                  current_unit_system().time_zone_offset,
+                                  default_summary_cache_folder());
 }
 
 }  // namespace
@@ -82,7 +84,7 @@ int cmd_records(CliContext& context) {
         return 1;
     const UnitSystem units = current_unit_system();
     std::vector<WorkoutSummary> workouts = overview_workouts(all);
-    TrainingRecords records = training_records(workouts, read_workout_track);
+    TrainingRecords records = training_records(workouts, read_workout_steps);
     auto line = [&](std::string_view label, const std::string& value, const WorkoutSummary* w) {
         std::fprintf(context.out, "%.*s\t%s\t%s\n", static_cast<int>(label.size()), label.data(),
                      value.c_str(), escape_controls(workout_display_text(w->file_name)).c_str());
