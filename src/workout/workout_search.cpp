@@ -26,7 +26,33 @@ bool keep_matching(const std::vector<LibraryNode>& nodes, const std::string& rel
     return !kept.empty();
 }
 
+// Visits the nodes below a folder; true when one of them is shown.
+bool visit_nodes(const std::vector<LibraryNode>& nodes, const std::string& relative,
+                 const WorkoutNames& names, const std::u32string& part,
+                 const std::function<void(const LibraryNode&, bool)>& visit) {
+    bool any = false;
+    for (const LibraryNode& node : nodes) {
+        const std::string path = relative.empty() ? node.name : relative + "/" + node.name;
+        bool shown = part.empty();
+        if (node.is_folder) {
+            shown = visit_nodes(node.children, path, names, part, visit) || part.empty();
+        } else if (!shown) {
+            auto it = names.folded.find(path);
+            shown = it != names.folded.end() && it->second.find(part) != std::u32string::npos;
+        }
+        visit(node, shown);
+        any = any || shown;
+    }
+    return any;
+}
+
 }  // namespace
+
+void visit_search_matches(const LibraryIndex& index, const WorkoutNames& names,
+                          std::string_view text,
+                          const std::function<void(const LibraryNode&, bool shown)>& visit) {
+    visit_nodes(index.years, {}, names, fold_case(text), visit);
+}
 
 WorkoutNames read_workout_names(const std::string& workout_folder, int32_t time_zone_offset,
                                 const std::string& cache_folder) {

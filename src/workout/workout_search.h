@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -26,5 +27,12 @@ WorkoutNames read_workout_names(const std::string& workout_folder, int32_t time_
 // above them; every node when the text is empty. The activity names stay.
 LibraryIndex filter_index_by_name(const LibraryIndex& index, const WorkoutNames& names,
                                   std::string_view text);
+
+// Tells every node of the index whether the search shows it: a workout whose name contains
+// `text`, or a folder that holds one (everything for an empty text). The tree hides the others,
+// keeping its items and the calendar's marks of the whole activity.
+void visit_search_matches(const LibraryIndex& index, const WorkoutNames& names,
+                          std::string_view text,
+                          const std::function<void(const LibraryNode&, bool shown)>& visit);
 
 }  // namespace kestrun

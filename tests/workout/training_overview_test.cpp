@@ -192,6 +192,17 @@ TEST_F(Library, SearchKeepsTheFoldersAboveMatches) {
         }
         EXPECT_EQ(files, c.files) << c.text;
     }
+    // The tree's way: every node told whether it is shown.
+    std::vector<std::string> shown;
+    visit_search_matches(library_index(), names, "bAHN", [&](const LibraryNode& node, bool on) {
+        if (on)
+            shown.push_back(node.name);
+    });
+    EXPECT_EQ(shown, (std::vector<std::string>{"20110213090000.tkl", "02", "2011"}));
+    std::size_t all = 0;
+    visit_search_matches(library_index(), names, "",
+                         [&](const LibraryNode&, bool on) { all += on ? 1 : 0; });
+    EXPECT_EQ(all, 11u);  // 2 years, 2 months, 7 files (the .lbk and the unreadable one too)
     // An empty text finds everything, the unnamed and unreadable workouts included.
     EXPECT_EQ(filter_index_by_name(library_index(), names, "").years.size(),
               library_index().years.size());
