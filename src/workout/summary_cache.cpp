@@ -180,7 +180,8 @@ SummaryCache::SummaryCache(const std::string& cache_folder, const std::string& w
     }
 }
 
-const WorkoutSummary* SummaryCache::find(const std::string& relative, const FileStamp& stamp) {
+const WorkoutSummary* SummaryCache::find(const std::string& relative,
+                                         const FileStamp& stamp) const {
     auto it = entries_.find(relative);
     if (it == entries_.end() || !(it->second.stamp == stamp))
         return nullptr;

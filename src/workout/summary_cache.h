@@ -19,8 +19,9 @@ public:
     SummaryCache(const std::string& cache_folder, const std::string& workout_folder,
                  int32_t time_zone_offset);
 
-    // The cached summary of a file (its path below the workout folder), or null.
-    const WorkoutSummary* find(const std::string& relative, const FileStamp& stamp);
+    // The cached summary of a file (its path below the workout folder), or null. Walkers on
+    // several threads may look up at once, each file once, while nothing is put.
+    const WorkoutSummary* find(const std::string& relative, const FileStamp& stamp) const;
     void put(const std::string& relative, const FileStamp& stamp, const WorkoutSummary& summary);
     bool enabled() const { return !path_.empty(); }
     std::size_t size() const { return entries_.size(); }
@@ -31,7 +32,7 @@ private:
     struct Entry {
         FileStamp stamp;
         WorkoutSummary summary;
-        bool used = false;
+        mutable bool used = false;  // marked by a lookup; each entry by one walker only
     };
     std::string path_;
     int32_t time_zone_offset_ = 0;

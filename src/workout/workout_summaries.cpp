@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
+#include <thread>
 #include <tuple>
 
 #include "platform/byte_order.h"
@@ -138,12 +140,21 @@ void take_track(const std::string& path, int32_t time_zone_offset, WorkoutSummar
     }
 }
 
-// One walk over a workout folder: where the files are, and the cache that spares reading them.
+// A file the cache did not know: settled after the walk, on one thread, because reading a
+// track sets process-wide state.
+struct Miss {
+    std::string relative;
+    FileStamp stamp;
+    WorkoutSummary summary;  // file_type -1: not a workout
+    bool needs_track = false;
+};
+
+// One thread's share of a walk over a workout folder.
 struct Walk {
     const std::string& activity;
-    int32_t time_zone_offset;
-    SummaryCache& cache;
-    std::vector<WorkoutSummary>& out;
+    const SummaryCache& cache;
+    std::vector<WorkoutSummary> out;
+    std::vector<Miss> misses;
     std::string relative;  // reused for every file: no allocation per lookup
 };
 
@@ -166,27 +177,47 @@ void read_file(const OpenFolder& folder, const std::string& folder_path,
             return;  // known not to be a workout
         summary = *cached;
     } else {
-        summary.file_type = type;
+        Miss miss{relative, stamp, {}, false};
+        miss.summary.file_type = type;
         uint8_t bytes[kWorkoutStartBytes] = {};
         long got = folder.read_start(entry.name, bytes, sizeof bytes);
-        bool needs_track = false;
         if (got < static_cast<long>(kHeaderSize) ||
-            !parse_workout_start(entry.name, bytes, static_cast<std::size_t>(got), summary,
-                                 needs_track)) {
-            WorkoutSummary not_a_workout;
-            walk.cache.put(relative, stamp, not_a_workout);
-            return;
+            !parse_workout_start(entry.name, bytes, static_cast<std::size_t>(got), miss.summary,
+                                 miss.needs_track)) {
+            miss.summary = WorkoutSummary{};
+        } else {
+            miss.summary.activity = walk.activity;
+            miss.summary.folder = folder_path;
+            miss.summary.file_name = entry.name;
         }
-        if (needs_track)
-            take_track(folder_path + "/" + entry.name, walk.time_zone_offset, summary);
-        if (!summary.start_valid)
-            summary.start_valid = start_from_file_name(entry.name, summary.local_start);
-        walk.cache.put(relative, stamp, summary);
+        walk.misses.push_back(std::move(miss));
+        return;
     }
     summary.activity = walk.activity;
     summary.folder = folder_path;
     summary.file_name = entry.name;
     walk.out.push_back(std::move(summary));
+}
+
+void walk_year(const OpenFolder& top, const std::string& workout_folder, const std::string& name,
+               Walk& walk) {
+    OpenFolder year;
+    if (!year.open_child(top, name))
+        return;
+    const std::string year_path = workout_folder + "/" + name;
+    for (const FolderEntry& entry : year.entries()) {
+        if (!entry.is_folder) {
+            read_file(year, year_path, name, entry, walk);
+            continue;
+        }
+        OpenFolder month;
+        if (!month.open_child(year, entry.name))
+            continue;
+        const std::string month_path = year_path + "/" + entry.name;
+        const std::string relative = name + "/" + entry.name;
+        for (const FolderEntry& file : month.entries())
+            read_file(month, month_path, relative, file, walk);
+    }
 }
 
 }  // namespace
@@ -213,33 +244,47 @@ std::vector<WorkoutSummary> read_folder_summaries(const std::string& workout_fol
     if (!top.open(workout_folder))
         return out;
     SummaryCache cache(cache_folder, workout_folder, time_zone_offset);
-    Walk walk{activity, time_zone_offset, cache, out, {}};
-    out.reserve(cache.size());
+    std::vector<std::string> years;
     for (const FolderEntry& year_entry : top.entries()) {
         const std::string& name = year_entry.name;
         auto dot = name.rfind('.');
         bool activity_folder =
             dot != std::string::npos && equals_ignoring_case(name.substr(dot + 1), "act");
-        if (!year_entry.is_folder || activity_folder || equals_ignoring_case(name, "PathLib") ||
-            equals_ignoring_case(name, "ActivityLib")) {
-            continue;
+        if (year_entry.is_folder && !activity_folder && !equals_ignoring_case(name, "PathLib") &&
+            !equals_ignoring_case(name, "ActivityLib")) {
+            years.push_back(name);
         }
-        OpenFolder year;
-        if (!year.open_child(top, name))
-            continue;
-        const std::string year_path = workout_folder + "/" + name;
-        for (const FolderEntry& entry : year.entries()) {
-            if (!entry.is_folder) {
-                read_file(year, year_path, name, entry, walk);
-                continue;
+    }
+    // Two walkers, the years dealt out in turn: most of the time goes to asking the file system
+    // about each file, and the machine has a second core for that.
+    Walk walks[2] = {{activity, cache, {}, {}, {}}, {activity, cache, {}, {}, {}}};
+    auto walk_share = [&](std::size_t share) {
+        for (std::size_t i = share; i < years.size(); i += 2)
+            walk_year(top, workout_folder, years[i], walks[share]);
+    };
+    if (years.size() > 1) {
+        std::thread second(walk_share, 1);
+        walk_share(0);
+        second.join();
+    } else {
+        walk_share(0);
+    }
+    out.reserve(walks[0].out.size() + walks[1].out.size() + walks[0].misses.size() +
+                walks[1].misses.size());
+    for (Walk& walk : walks) {
+        std::move(walk.out.begin(), walk.out.end(), std::back_inserter(out));
+        for (Miss& miss : walk.misses) {
+            WorkoutSummary& summary = miss.summary;
+            if (summary.file_type >= 0) {
+                if (miss.needs_track)
+                    take_track(summary.path(), time_zone_offset, summary);
+                if (!summary.start_valid)
+                    summary.start_valid =
+                        start_from_file_name(summary.file_name, summary.local_start);
             }
-            OpenFolder month;
-            if (!month.open_child(year, entry.name))
-                continue;
-            const std::string month_path = year_path + "/" + entry.name;
-            const std::string relative = name + "/" + entry.name;
-            for (const FolderEntry& file : month.entries())
-                read_file(month, month_path, relative, file, walk);
+            cache.put(miss.relative, miss.stamp, summary);
+            if (summary.file_type >= 0)
+                out.push_back(std::move(summary));
         }
     }
     cache.save();
