@@ -16,14 +16,14 @@
 #include <filesystem>
 #include <memory>
 
+#include "browser/activity_dialogs.h"
+#include "browser/workout_browser.h"
 #include "platform/launcher.h"
 #include "platform/timer_host.h"
 #include "platform/trash.h"
 #include "settings/library_state.h"
 #include "ui/prompter.h"
 #include "ui/qt/qt_timer_host.h"
-#include "workout/browser/activity_dialogs.h"
-#include "workout/browser/workout_browser.h"
 #include "workout/library.h"
 #include "workout/loaded_workout.h"
 #include "workout/statistics.h"

@@ -39,7 +39,7 @@
 #include <QTabWidget>
 #include <QTreeWidget>
 
-#include "workout/browser/workout_browser.h"
+#include "browser/workout_browser.h"
 #include "workout/library.h"
 #endif
 

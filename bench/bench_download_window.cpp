@@ -20,10 +20,10 @@
 #include <string>
 #include <vector>
 
+#include "app/device_windows.h"
 #include "clip_server.h"
 #include "platform/sim_clip_transport.h"
 #include "settings/library_state.h"
-#include "stopwatch/ui/device_windows.h"
 #include "stopwatch/ui/transfer_dialog.h"
 #include "ui/prompter.h"
 

@@ -19,10 +19,10 @@
 #include <vector>
 
 #include "export/kml_writer.h"
-#include "export/point_distance.h"
 #include "platform/byte_order.h"
 #include "settings/library_state.h"
 #include "support.h"
+#include "workout/great_circle.h"
 #include "workout/stored_datetime.h"
 #include "workout/track_filters.h"
 #include "workout/track_log_file.h"

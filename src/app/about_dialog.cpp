@@ -14,15 +14,12 @@
 #include "settings/language.h"
 #include "settings/registry_switches.h"
 #include "ui/qt/dialog_units.h"
+#include "ui/qt/qt_text.h"
 #include "ui/string_ids.h"
 
 namespace kestrun {
 
 namespace {
-
-QString text_of(int id) {
-    return QString::fromStdString(GetText(id));
-}
 
 QPushButton* make_ok_button(QWidget* parent, const DialogUnits& units) {
     auto* ok = new QPushButton(QStringLiteral("OK"), parent);
@@ -37,7 +34,7 @@ QPushButton* make_ok_button(QWidget* parent, const DialogUnits& units) {
 
 AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("AboutDialog"));
-    setWindowTitle(text_of(kStrAbout));
+    setWindowTitle(qt_text(kStrAbout));
     const DialogUnits units(this);
 
     auto* picture = new QLabel(this);
@@ -45,7 +42,7 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
     const int icon_size = units.y(32);
     picture->setPixmap(app_icon().pixmap(icon_size, icon_size));
     picture->setAlignment(Qt::AlignCenter);
-    set_accessible(picture, text_of(kStrProgramIcon));
+    set_accessible(picture, qt_text(kStrProgramIcon));
 
     auto* name = new QLabel(QString::fromLatin1(kProductName), this);
     name->setObjectName(QStringLiteral("productName"));
@@ -58,14 +55,14 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
     version->setObjectName(QStringLiteral("versionText"));
     version->setTextInteractionFlags(Qt::TextSelectableByMouse);
     set_accessible(version, version->text());
-    auto* notice = new QLabel(text_of(kStrAboutNotice), this);
+    auto* notice = new QLabel(qt_text(kStrAboutNotice), this);
     notice->setObjectName(QStringLiteral("noticeText"));
     notice->setWordWrap(true);
     notice->setMinimumWidth(units.x(150));
     set_accessible(notice, notice->text());
 
     auto* ok = make_ok_button(this, units);
-    info_ = new QPushButton(text_of(kStrInfoDebug), this);
+    info_ = new QPushButton(qt_text(kStrInfoDebug), this);
     info_->setObjectName(QStringLiteral("infoButton"));
     info_->setAutoDefault(false);
     info_->setMinimumWidth(units.button_width(info_->text()));
@@ -110,7 +107,7 @@ InfoDialog::InfoDialog(QWidget* parent) : QDialog(parent) {
     list->setRootIsDecorated(false);
     list->setAllColumnsShowFocus(true);
     list->setSelectionBehavior(QAbstractItemView::SelectRows);
-    list->setHeaderLabels({text_of(kStrItem), text_of(kStrData)});
+    list->setHeaderLabels({qt_text(kStrItem), qt_text(kStrData)});
     set_accessible(list, windowTitle());
     const QString special = QString::fromStdString(special_build_text());
     const std::pair<QString, QString> rows[] = {

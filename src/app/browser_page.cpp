@@ -1,10 +1,10 @@
 // The main window's data view page: the workout browser with the program's services.
 #include "app/main_window.h"
+#include "browser/activity_dialogs.h"
+#include "browser/workout_browser.h"
 #include "platform/desktop_lookup.h"
 #include "platform/qt/qt_trash.h"
 #include "settings/language.h"
-#include "workout/browser/activity_dialogs.h"
-#include "workout/browser/workout_browser.h"
 #include "workout/library.h"
 
 namespace kestrun {

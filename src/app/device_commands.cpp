@@ -1,11 +1,11 @@
 // The main window's device commands: the stopwatch download, the packet dialog, the burn-in test
 // and the memory dump of the browser's "ram" button, in their own windows.
 #include "app/core/log_file.h"
+#include "app/device_windows.h"
 #include "app/main_window.h"
+#include "browser/workout_browser.h"
 #include "platform/hid_transport.h"
 #include "settings/registry_switches.h"
-#include "stopwatch/ui/device_windows.h"
-#include "workout/browser/workout_browser.h"
 
 namespace kestrun {
 

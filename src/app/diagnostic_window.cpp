@@ -12,15 +12,12 @@
 #include "platform/debug_print.h"
 #include "settings/language.h"
 #include "ui/qt/dialog_units.h"
+#include "ui/qt/qt_text.h"
 #include "ui/string_ids.h"
 
 namespace kestrun {
 
 namespace {
-
-QString text_of(int id) {
-    return QString::fromStdString(GetText(id));
-}
 
 // Hands every line to the window's thread; lines queue there in the order they were emitted.
 class QueuedDiagnosticSink : public DiagnosticWindowSink {
@@ -46,7 +43,7 @@ private:
 
 DiagnosticWindow::DiagnosticWindow(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("DiagnosticWindow"));
-    setWindowTitle(text_of(kStrDiagnosticWindowTitle));
+    setWindowTitle(qt_text(kStrDiagnosticWindowTitle));
     setModal(false);
     const DialogUnits units(this);
 
@@ -54,12 +51,12 @@ DiagnosticWindow::DiagnosticWindow(QWidget* parent) : QDialog(parent) {
     edit_->setObjectName(QStringLiteral("diagnosticLines"));
     edit_->setLineWrapMode(QPlainTextEdit::NoWrap);
     edit_->setMinimumSize(units.size(260, 120));
-    set_accessible(edit_, text_of(kStrDiagnosticLines));
+    set_accessible(edit_, qt_text(kStrDiagnosticLines));
     count_ = new QLabel(this);
     count_->setObjectName(QStringLiteral("lineCount"));
-    auto* clear = new QPushButton(text_of(kStrClear), this);
+    auto* clear = new QPushButton(qt_text(kStrClear), this);
     clear->setObjectName(QStringLiteral("clearButton"));
-    auto* copy = new QPushButton(text_of(kStrCopyBufferString), this);
+    auto* copy = new QPushButton(qt_text(kStrCopyBufferString), this);
     copy->setObjectName(QStringLiteral("copyButton"));
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setObjectName(QStringLiteral("okButton"));
@@ -135,7 +132,7 @@ int DiagnosticWindow::line_count() const {
 }
 
 void DiagnosticWindow::update_count() {
-    QString text = text_of(kStrLineCount);
+    QString text = qt_text(kStrLineCount);
     text.replace(QStringLiteral("%d"), QString::number(line_count()));
     count_->setText(text);
     set_accessible(count_, text);

@@ -12,18 +12,19 @@
 
 #include "app/about_dialog.h"
 #include "app/app_icon.h"
-#include "app/core/app_messages.h"
 #include "app/core/app_version.h"
 #include "app/core/log_file.h"
 #include "app/core/main_commands.h"
 #include "app/core/window_rules.h"
-#include "platform/byte_order.h"
+#include "app/device_windows.h"
+#include "browser/activity_dialogs.h"
+#include "browser/workout_browser.h"
 #include "platform/debug_print.h"
+#include "platform/desktop_lookup.h"
 #include "platform/program_folder.h"
 #include "platform/qt/qt_launcher.h"
 #include "platform/text_format.h"
-#include "seriallink/dump_outcome.h"
-#include "seriallink/watch_messages.h"
+#include "platform/trash.h"
 #include "settings/current_settings.h"
 #include "settings/data_path.h"
 #include "settings/kml_options.h"
@@ -33,33 +34,23 @@
 #include "settings/settings_store.h"
 #include "settings/ui/data_path_dialog.h"
 #include "settings/ui/options_dialog.h"
-#include "stopwatch/download_end.h"
-#include "stopwatch/link_messages.h"
-#include "stopwatch/ui/device_windows.h"
 #include "ui/qt/dialog_units.h"
-#include "ui/qt/qt_message_sink.h"
 #include "ui/qt/qt_prompter.h"
+#include "ui/qt/qt_text.h"
 #include "ui/string_ids.h"
-#include "platform/desktop_lookup.h"
-#include "platform/trash.h"
-#include "workout/browser/activity_dialogs.h"
-#include "workout/browser/workout_browser.h"
 
 namespace kestrun {
 
 namespace {
-
-QString text_of(int id) {
-    return QString::fromStdString(GetText(id));
-}
 
 bool debug_level_set() {
     return debug_level() != 0;
 }
 
 // What a status pane is for, for screen readers.
-constexpr int kPaneNameIds[6] = {kStrPaneStatus,  kStrPaneVersion,  kStrPaneWatch,
-                                 kStrPaneComPort, kStrPaneLineRate, kStrPanePageInfo};
+constexpr int kPaneNameIds[kStatusPanes.size()] = {kStrPaneStatus,   kStrPaneVersion,
+                                                   kStrPaneWatch,    kStrPaneComPort,
+                                                   kStrPaneLineRate, kStrPanePageInfo};
 
 }  // namespace
 
@@ -78,15 +69,13 @@ MainWindow::MainWindow(MainWindowOptions options, QWidget* parent)
         own_launcher_ = std::make_unique<QtLauncher>();
         launcher_ = own_launcher_.get();
     }
-    sink_ = std::make_unique<QtMessageSink>(
-        this, [this](Message message) { handle_message(std::move(message)); });
     startup_ = is_startup_command_line(options_.command_line);
     setWindowIcon(app_icon());
     setMinimumSize(kMinWindowWidth, kMinWindowHeight);
     setSizeIncrement(kSizingGrid, kSizingGrid);
     resize(760, 600);
 
-    auto* placeholder = new QLabel(text_of(kStrLibraryPlaceholder), this);
+    auto* placeholder = new QLabel(qt_text(kStrLibraryPlaceholder), this);
     placeholder->setObjectName(QStringLiteral("pagePlaceholder"));
     placeholder->setAlignment(Qt::AlignCenter);
     placeholder->setAutoFillBackground(true);
@@ -104,10 +93,6 @@ MainWindow::~MainWindow() {
     delete takeCentralWidget();
 }
 
-MessageSink& MainWindow::message_sink() {
-    return *sink_;
-}
-
 void MainWindow::create_status_bar() {
     QStatusBar* bar = statusBar();
     bar->setObjectName(QStringLiteral("statusBar"));
@@ -120,7 +105,7 @@ void MainWindow::create_status_bar() {
         if (i + 1 < panes_.size())
             label->setMaximumWidth(kStatusPanes[i].width);
         label->setTextFormat(Qt::PlainText);
-        set_accessible(label, text_of(kPaneNameIds[i]));
+        set_accessible(label, qt_text(kPaneNameIds[i]));
         bar->addPermanentWidget(label, i + 1 == panes_.size() ? 1 : 0);
         panes_[i] = label;
     }
@@ -133,7 +118,7 @@ void MainWindow::set_status_text(int pane, const QString& text) {
     QLabel* label = panes_[static_cast<std::size_t>(pane)];
     label->setText(text);
     // A screen reader names a pane by its text; an empty pane by what it is for.
-    const QString purpose = text_of(kPaneNameIds[pane]);
+    const QString purpose = qt_text(kPaneNameIds[pane]);
     label->setAccessibleName(text.isEmpty() ? purpose : text);
     label->setAccessibleDescription(purpose);
 }
@@ -304,70 +289,6 @@ void MainWindow::show_message(int text_id, int icon) {
     prompter_->message(prompt);
 }
 
-void MainWindow::handle_message(Message message) {
-    switch (message.id) {
-        case kMsgTransferAborted:
-            activateWindow();
-            show_message(kStrDataTransferAbort, static_cast<int>(PromptIcon::Error));
-            break;
-        case kMsgDumpOutcome: {
-            const std::optional<DumpOutcome> outcome = read_dump_outcome(message);
-            if (outcome && outcome->category == 8) {
-                const std::string text = dump_outcome_text(outcome->result);
-                if (!text.empty()) {
-                    MessagePrompt prompt;
-                    prompt.caption = GetText(kStrMessage);
-                    prompt.text = text;
-                    prompter_->message(prompt);
-                }
-            }
-            break;
-        }
-        case kMsgDumpComPort:
-            set_status_text(kPanePort, QString::fromStdString(
-                                           format_text("COM%d", static_cast<int>(message.wparam))));
-            break;
-        case kMsgDumpLineRate:
-            set_status_text(kPaneLineRate, QString::fromStdString(format_text(
-                                               "%u", static_cast<unsigned>(message.wparam))));
-            break;
-        case kMsgDumpWatchVersion: {
-            const std::string version = message.text() ? *message.text() : std::string();
-            // "Watch : %s" in the current language, with the version put in its place.
-            QString text = text_of(kStrWatchVersionStatus);
-            text.replace(QStringLiteral("%s"), QString::fromStdString(version));
-            set_status_text(kPaneWatch, text);
-            break;
-        }
-        case kMsgStatusText:
-            set_status_text(kPaneWatch,
-                            message.text() ? QString::fromStdString(*message.text()) : QString());
-            break;
-        case kMsgTransferNotice: {
-            const std::string text = transfer_notice_text(static_cast<int>(message.wparam));
-            if (!text.empty()) {
-                MessagePrompt prompt;
-                prompt.caption = GetText(kStrMessage);
-                prompt.text = text;
-                prompt.icon = message.wparam == kNoticeNoSession ? PromptIcon::Information
-                                                                 : PromptIcon::Error;
-                prompter_->message(prompt);
-            }
-            break;
-        }
-        case kMsgDownloadEnded:
-            on_download_ended(message);
-            break;
-        default:
-            break;
-    }
-}
-
-void MainWindow::on_download_ended(const Message& message) {
-    // Filing the sessions, the refresh, the log line and the burn-in continuation.
-    (void)message;
-}
-
 void MainWindow::set_page(QWidget* page, PageHooks hooks) {
     page_hooks_ = std::move(hooks);
     page_ = page;
@@ -397,22 +318,10 @@ WindowGeometry MainWindow::geometry_for_save() const {
     geometry.top = frame.top();
     geometry.right = frame.left() + frame.width();
     geometry.bottom = frame.top() + frame.height();
-    // The window placement record: length, flags, show state, minimised and maximised
-    // positions (none) and the normal rectangle, each 32 bits little-endian.
     const QRect normal = isMaximized() ? normalGeometry() : frame;
-    const int32_t fields[11] = {44,
-                                0,
-                                isMaximized() ? 3 : 1,
-                                -1,
-                                -1,
-                                -1,
-                                -1,
-                                normal.left(),
-                                normal.top(),
-                                normal.left() + normal.width(),
-                                normal.top() + normal.height()};
-    for (std::size_t i = 0; i < 11; ++i)
-        write_u32_le(geometry.placement.data() + 4 * i, static_cast<uint32_t>(fields[i]));
+    geometry.placement = window_placement_record(
+        isMaximized(), {normal.left(), normal.top(), normal.left() + normal.width(),
+                        normal.top() + normal.height()});
     return geometry;
 }
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "app/core/exit_sequence.h"
-#include "platform/message.h"
+#include "app/core/window_rules.h"
 #include "settings/app_settings.h"
 #include "ui/qt/qt_timer_host.h"
 
@@ -21,7 +21,6 @@ class DesktopLookup;
 class DeviceWindows;
 class Launcher;
 class Prompter;
-class QtMessageSink;
 class Trash;
 class WorkoutBrowser;
 
@@ -41,13 +40,11 @@ struct MainWindowOptions {
 };
 
 // The main window: frames the data view page, owns the settings, builds its menu in the current
-// language, shows the six status panes and turns menu commands and program messages into calls
-// of the parts that implement them.
+// language, shows the six status panes and turns menu commands into calls of the parts that
+// implement them. The device messages are answered by DeviceWindows (device_windows.h).
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
-    // The status panes, in order.
-    enum Pane { kPanePage = 0, kPaneVersion, kPaneWatch, kPanePort, kPaneLineRate, kPaneDebug };
     static constexpr int kPostInitTimer = 8;
 
     explicit MainWindow(MainWindowOptions options = {}, QWidget* parent = nullptr);
@@ -69,12 +66,12 @@ public:
     Prompter& prompter() { return *prompter_; }
     Launcher& launcher() { return *launcher_; }
     AppSettings& settings() { return settings_; }
-    // Program messages from any thread arrive here and reach handle_message() on this thread.
-    MessageSink& message_sink();
+    // The device commands and their windows; null until the initialisation made them.
+    DeviceWindows* devices() const { return devices_.get(); }
     bool started_hidden() const { return startup_; }
     bool exited() const { return exited_; }
 
-    // The menu commands; commands whose windows come later do nothing yet.
+    // The menu commands.
     void on_import();
     void on_export();
     void on_exit();
@@ -88,9 +85,6 @@ public:
     void on_reset_to_normal_mode();
     // Runs the command of a menu id; false for an unknown id.
     bool run_command(int command);
-
-    // One program message, on the user-interface thread.
-    void handle_message(Message message);
 
     // The exit sequence (File > Exit, the close box, the end of the desktop session); runs once.
     void exit_program();
@@ -113,7 +107,6 @@ private:
     void create_status_bar();
     void show_message(int text_id, int icon);
     WindowGeometry geometry_for_save() const;
-    void on_download_ended(const Message& message);
     // Makes the workout browser page with its services and puts it in the frame.
     void create_browser_page();
     // Makes the device windows (transfer window, packet dialog, burn-in dialogs) and wires their
@@ -125,7 +118,6 @@ private:
     std::unique_ptr<Launcher> own_launcher_;
     Prompter* prompter_ = nullptr;
     Launcher* launcher_ = nullptr;
-    std::unique_ptr<QtMessageSink> sink_;
     QtTimerHost timers_;
     AppSettings settings_;
     bool startup_ = false;
@@ -133,7 +125,7 @@ private:
     QPointer<QWidget> page_;
     PageHooks page_hooks_;
     ExitSteps exit_steps_;
-    std::array<QLabel*, 6> panes_{};
+    std::array<QLabel*, kStatusPanes.size()> panes_{};
     std::unique_ptr<Trash> trash_;
     std::unique_ptr<DesktopLookup> desktop_;
     std::unique_ptr<ActivityDialogs> activity_dialogs_;

@@ -2,6 +2,8 @@
 
 #include "export/google_earth_desktop.h"
 #include "export/kml_temp_files.h"
+#include "export/kml_user.h"
+#include "settings/current_settings.h"
 #include "ui/string_ids.h"
 #include "workout/value_rules.h"
 
@@ -60,6 +62,21 @@ GoogleEarthExportResult export_to_google_earth(const GoogleEarthExport& request,
                         ? launch_google_earth(result.kml_path, settings, ask, launcher, *desktop)
                         : launch_google_earth(result.kml_path, settings, ask, launcher);
     result.launched = true;
+    return result;
+}
+
+GoogleEarthExportResult export_to_google_earth_with_settings(GoogleEarthExport request,
+                                                             const AskOkCancel& ask,
+                                                             Launcher& launcher,
+                                                             const DesktopLookup* desktop) {
+    request.user = current_kml_user();
+    KmlOptions options = current_kml_options();
+    GoogleEarthSettings settings = current_google_earth_settings();
+    GoogleEarthExportResult result =
+        export_to_google_earth(request, options, settings, ask, launcher, desktop);
+    set_current_kml_options(options);
+    if (result.launch == GoogleEarthLaunch::kWarned)
+        save_google_earth_warning(settings);
     return result;
 }
 

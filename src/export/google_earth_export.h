@@ -41,4 +41,12 @@ GoogleEarthExportResult export_to_google_earth(const GoogleEarthExport& request,
                                                const AskOkCancel& ask, Launcher& launcher,
                                                const DesktopLookup* desktop = nullptr);
 
+// The page's road with the program's own records: reads the KML options and the Google Earth
+// settings, exports and launches (`request.user` is filled from the settings), stores the options
+// back and, when the user was warned, that the warning was shown.
+GoogleEarthExportResult export_to_google_earth_with_settings(GoogleEarthExport request,
+                                                             const AskOkCancel& ask,
+                                                             Launcher& launcher,
+                                                             const DesktopLookup* desktop);
+
 }  // namespace kestrun

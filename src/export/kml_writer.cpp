@@ -7,11 +7,11 @@
 
 #include "export/kml_template.h"
 #include "export/kml_text.h"
-#include "export/point_distance.h"
 #include "export/template_lines.h"
 #include "settings/language.h"
 #include "ui/string_ids.h"
 #include "workout/formatting.h"
+#include "workout/great_circle.h"
 #include "workout/local_time.h"
 #include "workout/statistics.h"
 #include "workout/value_rules.h"

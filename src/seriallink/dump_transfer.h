@@ -4,7 +4,7 @@
 
 #include "seriallink/dump_conversation.h"
 #include "seriallink/serial_link_settings.h"
-#include "stopwatch/transfer_controller.h"
+#include "transfer/transfer_window.h"
 
 // The memory-dump conversation inside the transfer window: its log, its timers, Finish and
 // Cancel are the window's.
@@ -12,7 +12,7 @@ namespace kestrun {
 
 class DumpTransfer : public TransferConversation, private DumpHost {
 public:
-    DumpTransfer(TransferController& controller, SerialLinkSettings settings,
+    DumpTransfer(TransferHost& host, SerialLinkSettings settings,
                  DumpConversationOptions options = {});
 
     void on_finish() override { conversation_.end(); }
@@ -30,7 +30,7 @@ private:
     void show_window() override;
     void finish() override;
 
-    TransferController& controller_;
+    TransferHost& host_;
     SerialLinkSettings settings_;
     DumpConversation conversation_;
 };
@@ -41,8 +41,7 @@ private:
 // plugged into the window at the first dump, with `options`; later dumps keep it and its
 // options. 0 started; -1 bad arguments; -2 the dump file could not be written (nothing else
 // happens).
-int start_memory_dump(TransferController& controller, TransferOwner* owner,
-                      const std::string& dump_path, const SerialLinkSettings& settings,
-                      DumpConversationOptions options = {});
+int start_memory_dump(TransferHost& host, TransferOwner* owner, const std::string& dump_path,
+                      const SerialLinkSettings& settings, DumpConversationOptions options = {});
 
 }  // namespace kestrun

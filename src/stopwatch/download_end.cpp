@@ -39,13 +39,19 @@ std::string stopwatch_not_found_line() {
     return line;
 }
 
+std::string log_entry_text(const std::string& line) {
+    std::size_t end = line.size();
+    while (end > 0 && (line[end - 1] == '\n' || line[end - 1] == '\r'))
+        --end;
+    return line.substr(0, end);
+}
+
 DownloadEnd end_stopwatch_download(const std::function<void(const std::string&)>& append_log_line) {
     DownloadEnd end;
     end.write_result = write_stopwatch_sessions(end.saved_paths);
     end.log_line = watch_version_line(stopwatch_identification());
-    // The log file ends its lines itself.
     if (append_log_line)
-        append_log_line(end.log_line.substr(0, end.log_line.size() - 2));
+        append_log_line(log_entry_text(end.log_line));
     // Success is claimed only when every session reached its file.
     end.all_saved = end.write_result == 0;
     end.message = GetText(end.all_saved ? kStrDataTransferCompleted : kStrSessionFilesNotSaved);

@@ -33,6 +33,10 @@ std::string transfer_notice_text(int code);
 // The diagnostic line that goes with "No stopwatch is found !".
 std::string stopwatch_not_found_line();
 
+// A log line without its line end, as the log file's AppendLogLine takes it (it ends its lines
+// itself).
+std::string log_entry_text(const std::string& line);
+
 // The log line for four identification bytes.
 std::string watch_version_line(const std::array<uint8_t, 4>& identification);
 

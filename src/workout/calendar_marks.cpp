@@ -1,5 +1,7 @@
 #include "workout/calendar_marks.h"
 
+#include <chrono>
+
 namespace kestrun {
 namespace {
 
@@ -104,6 +106,56 @@ LibraryNode* find_node_by_item(LibraryIndex& index, const void* item) {
         },
         false);
     return found;
+}
+
+namespace {
+
+CalendarDay to_calendar_day(std::chrono::sys_days days) {
+    const std::chrono::year_month_day date(days);
+    return {static_cast<int>(date.year()), static_cast<int>(static_cast<unsigned>(date.month())),
+            static_cast<int>(static_cast<unsigned>(date.day()))};
+}
+
+}  // namespace
+
+CalendarGrid calendar_grid(int year, int month, int first_day_of_week) {
+    using namespace std::chrono;
+    const sys_days first_of_month{std::chrono::year(year) / std::chrono::month(unsigned(month)) /
+                                  1};
+    // iso_encoding: Monday 1 to Sunday 7, as first_day_of_week counts.
+    const int weekday_of_first = static_cast<int>(weekday(first_of_month).iso_encoding());
+    int back = (weekday_of_first - first_day_of_week + 7) % 7;
+    if (back == 0)
+        back = 7;
+    CalendarGrid grid;
+    const sys_days first_shown = first_of_month - days(back);
+    grid.first_shown = to_calendar_day(first_shown);
+    grid.last_shown = to_calendar_day(first_shown + days(41));
+    grid.month_count = (grid.last_shown.year - grid.first_shown.year) * 12 + grid.last_shown.month -
+                       grid.first_shown.month + 1;
+    grid.offset = grid.first_shown.day != 1 ? 1 : 0;
+    return grid;
+}
+
+std::vector<CalendarDay> calendar_marked_days(LibraryIndex& index, int year, int month,
+                                              int first_day_of_week) {
+    const CalendarGrid grid = calendar_grid(year, month, first_day_of_week);
+    const std::vector<uint32_t> words =
+        day_mark_words(index, year, month, grid.month_count, grid.offset);
+    std::vector<CalendarDay> marked;
+    int word_year = grid.first_shown.year;
+    int word_month = grid.first_shown.month;
+    for (std::size_t k = 0; k < words.size(); ++k) {
+        for (int d = 1; d <= 31; ++d) {
+            if (words[k] & (1u << (d - 1)))
+                marked.push_back({word_year, word_month, d});
+        }
+        if (++word_month > 12) {
+            word_month = 1;
+            ++word_year;
+        }
+    }
+    return marked;
 }
 
 }  // namespace kestrun

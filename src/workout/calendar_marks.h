@@ -33,6 +33,22 @@ void for_each_file_node(LibraryIndex& index, const std::function<bool(LibraryNod
 std::vector<uint32_t> day_mark_words(LibraryIndex& index, int year, int month, int count,
                                      int offset);
 
+// The six weeks a month calendar shows for (year, month) with weeks that start on
+// `first_day_of_week` (1 Monday to 7 Sunday): the first row always holds days of the month
+// before, so 42 days from `first_shown`. `month_count` and `offset` are day_mark_words' arguments
+// for the months the grid touches.
+struct CalendarGrid {
+    CalendarDay first_shown;
+    CalendarDay last_shown;
+    int month_count = 0;
+    int offset = 0;
+};
+CalendarGrid calendar_grid(int year, int month, int first_day_of_week);
+
+// The days of the grid of (year, month) that hold a workout, in date order (bold in the calendar).
+std::vector<CalendarDay> calendar_marked_days(LibraryIndex& index, int year, int month,
+                                              int first_day_of_week);
+
 // The first file node of the day, or of that exact name (case included); null when none.
 LibraryNode* find_file_by_day(LibraryIndex& index, const CalendarDay& day);
 LibraryNode* find_file_by_name(LibraryIndex& index, std::string_view name);

@@ -1,18 +1,17 @@
 #include "workout/import.h"
 
 #include <filesystem>
-#include <system_error>
 
 #include "platform/text_encoding.h"
 #include "settings/language.h"
-#include "settings/library_state.h"
 #include "ui/string_ids.h"
 #include "workout/file_copy.h"
 #include "workout/formatting.h"
+#include "workout/import_target.h"
 #include "workout/library.h"
+#include "workout/record_io.h"
 #include "workout/track_log_file.h"
 #include "workout/workout_file.h"
-#include "workout/workout_xml.h"
 #include "workout/xml_import.h"
 
 namespace kestrun {
@@ -20,11 +19,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-ImportResult with_message(LibraryOutcome outcome, int id, std::string text) {
-    ImportResult result;
-    result.outcome = outcome;
-    result.message = UserMessage{id, std::move(text), false};
-    return result;
+// GPX and TCX workouts are converted into a track log rather than copied.
+bool is_workout_xml_file(const std::string& path) {
+    const std::string ext = file_extension(path);
+    return ext == "gpx" || ext == "tcx";
 }
 
 // True when the name starts with `count` ASCII digits. A name is taken by characters, and a
@@ -40,8 +38,8 @@ bool starts_with_digits(std::string_view name, std::size_t count) {
 }
 
 ImportResult invalid_name() {
-    return with_message(LibraryOutcome::kRefused, kStrInvalidFilename,
-                        GetText(kStrInvalidFilename));
+    return import_refusal(LibraryOutcome::kRefused, kStrInvalidFilename,
+                          GetText(kStrInvalidFilename));
 }
 
 // The start-time name of a track log, or empty when the file cannot be read or names nothing.
@@ -80,7 +78,6 @@ ImportResult import_workout(const std::string& path, int32_t time_zone_offset) {
     std::string_view extension =
         dot == std::string::npos ? std::string_view{} : std::string_view(file_name).substr(dot + 1);
 
-    // GPX and TCX workouts are converted into a track log rather than copied.
     if (is_workout_xml_file(path))
         return import_workout_xml(path, time_zone_offset);
     if (equals_ignoring_case(extension, "ss") &&
@@ -97,28 +94,15 @@ ImportResult import_workout(const std::string& path, int32_t time_zone_offset) {
     if (file_name.size() < 7 || file_name.find('.') < 6 || !starts_with_digits(file_name, 6))
         return invalid_name();
 
-    const std::string base = library_state().workout_folder();
-    const std::string year = file_name.substr(0, 4);
-    const std::string month = file_name.substr(4, 2);
-    const std::string target = base + "/" + year + "/" + month + "/" + file_name;
-
-    std::error_code ec;
-    if (fs::exists(fs::symlink_status(target, ec))) {
-        return with_message(LibraryOutcome::kRefused, kStrFileExistError,
-                            GetText(kStrFileExistError) + "\r\n\r\n" + file_name);
+    ImportTarget target;
+    ImportResult refusal;
+    if (!prepare_import_target(file_name, target, refusal))
+        return refusal;
+    if (copy_file_safely(path, target.path, false) != kCopyOk) {
+        return import_refusal(LibraryOutcome::kFailed, kStrErrorImportingFile,
+                              GetText(kStrErrorImportingFile));
     }
-    if (!ensure_subfolder(base, year) || !ensure_subfolder(base + "/" + year, month))
-        return {};
-
-    if (copy_file_safely(path, target, false) != kCopyOk) {
-        return with_message(LibraryOutcome::kFailed, kStrErrorImportingFile,
-                            GetText(kStrErrorImportingFile));
-    }
-    scan_library();
-    ImportResult result =
-        with_message(LibraryOutcome::kDone, kStrImportFileDone, GetText(kStrImportFileDone));
-    result.file_name = file_name;
-    return result;
+    return finish_import(target.file_name);
 }
 
 }  // namespace kestrun

@@ -4,25 +4,13 @@
 #include <cmath>
 #include <limits>
 
+#include "workout/great_circle.h"
 #include "workout/local_time.h"
 #include "workout/stored_datetime.h"
 #include "workout/value_rules.h"
 
 namespace kestrun {
 namespace {
-
-constexpr double kEarthRadiusMetres = 6371008.8;
-constexpr double kPi = 3.14159265358979323846;
-
-double great_circle_metres(double lat1, double lon1, double lat2, double lon2) {
-    const double to_radians = kPi / 180.0;
-    const double dlat = (lat2 - lat1) * to_radians;
-    const double dlon = (lon2 - lon1) * to_radians;
-    const double a = std::sin(dlat / 2) * std::sin(dlat / 2) +
-                     std::cos(lat1 * to_radians) * std::cos(lat2 * to_radians) *
-                         std::sin(dlon / 2) * std::sin(dlon / 2);
-    return 2 * kEarthRadiusMetres * std::asin(std::min(1.0, std::sqrt(a)));
-}
 
 template <typename T>
 T clamped(double value) {

@@ -196,12 +196,22 @@ std::string node_path(const LibraryIndex& index, const LibraryNode& node,
 }
 
 std::string workout_display_text(std::string_view file_name) {
-    std::string_view stem = file_name.substr(0, file_name.find('.'));
-    auto part = [&](std::size_t from, std::size_t count) {
-        return from < stem.size() ? std::string(stem.substr(from, count)) : std::string();
-    };
-    return part(0, 4) + "/" + part(4, 2) + "/" + part(6, 2) + "_" + part(8, 2) + ":" + part(10, 2) +
-           ":" + part(12, 2);
+    // 20110207082550.tkl -> 2011/02/07_08:25:50; a short stem leaves its missing parts empty.
+    static constexpr struct {
+        std::size_t from;
+        std::size_t count;
+        char after;
+    } kParts[] = {{0, 4, '/'}, {4, 2, '/'}, {6, 2, '_'}, {8, 2, ':'}, {10, 2, ':'}, {12, 2, 0}};
+    const std::string_view stem = file_name.substr(0, file_name.find('.'));
+    std::string text;
+    text.reserve(19);
+    for (const auto& part : kParts) {
+        if (part.from < stem.size())
+            text.append(stem.substr(part.from, part.count));
+        if (part.after)
+            text += part.after;
+    }
+    return text;
 }
 
 }  // namespace kestrun

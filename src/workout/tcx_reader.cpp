@@ -221,11 +221,6 @@ int read_tcx_file(const std::string& path, int32_t time_zone_offset, ImportedWor
     return read_with([&](XmlHandler& h) { return read_xml_file(path, h); }, time_zone_offset, out);
 }
 
-bool is_workout_xml_file(const std::string& path) {
-    const std::string ext = file_extension(path);
-    return ext == "gpx" || ext == "tcx";
-}
-
 int read_workout_xml_file(const std::string& path, int32_t time_zone_offset, ImportedWorkout& out) {
     const std::string ext = file_extension(path);
     if (ext == "gpx")

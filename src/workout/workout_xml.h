@@ -20,8 +20,6 @@ int read_tcx(std::string_view document, int32_t time_zone_offset, ImportedWorkou
 int read_gpx_file(const std::string& path, int32_t time_zone_offset, ImportedWorkout& out);
 int read_tcx_file(const std::string& path, int32_t time_zone_offset, ImportedWorkout& out);
 
-// True for a name ending in ".gpx" or ".tcx" (any case).
-bool is_workout_xml_file(const std::string& path);
 // By the name's extension; kXmlImportUnreadable for any other.
 int read_workout_xml_file(const std::string& path, int32_t time_zone_offset, ImportedWorkout& out);
 

@@ -2,58 +2,16 @@
 #include <fstream>
 
 #include "app/core/autostart.h"
-#include "app/core/options_session.h"
 #include "app/core/window_rules.h"
 #include "app_fixture.h"
 #include "platform/profile.h"
 #include "settings/language.h"
+#include "settings/options_session.h"
 #include "settings/settings_ini.h"
 #include "settings/settings_start.h"
 
 namespace kestrun::testing {
 namespace {
-
-TEST(StartSwitch, WholeCommandLineComparedWithoutRegardToCase) {
-    const std::pair<const char*, bool> cases[] = {
-        {"/startup", true},    {"/STARTUP", true},   {"/StartUp", true}, {"", false},
-        {"/startup x", false}, {" /startup", false}, {"startup", false}, {"/startupx", false},
-    };
-    for (const auto& [line, hidden] : cases)
-        EXPECT_EQ(is_startup_command_line(line), hidden) << '"' << line << '"';
-}
-
-TEST(SizingRule, CutsToTheGridAndStopsAtTheMinimumOnTheDraggedEdge) {
-    struct Case {
-        const char* what;
-        WindowRect in;
-        unsigned edges;
-        WindowRect out;
-    };
-    const Case cases[] = {
-        {"right edge ends on a multiple of 20", {13, 7, 913, 707}, kEdgeRight, {13, 7, 900, 700}},
-        {"bottom dragged upward stops at 548", {0, 0, 800, 500}, kEdgeBottom, {0, 0, 800, 548}},
-        {"top dragged down stops at 548", {0, 200, 800, 700}, kEdgeTop, {0, 152, 800, 700}},
-        {"left dragged right stops at 641", {300, 0, 900, 600}, kEdgeLeft, {259, 0, 900, 600}},
-        {"right dragged left stops at 641", {10, 0, 600, 600}, kEdgeRight, {10, 0, 651, 600}},
-        {"corner inward stops both sizes",
-         {0, 0, 400, 300},
-         kEdgeRight | kEdgeBottom,
-         {0, 0, 641, 548}},
-        {"top-left corner inward",
-         {500, 400, 900, 700},
-         kEdgeLeft | kEdgeTop,
-         {259, 152, 900, 700}},
-        {"exactly the minimum counts as too small", {0, 0, 641, 600}, kEdgeRight, {0, 0, 641, 600}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        const WindowRect got = apply_sizing_rule(c.in, c.edges);
-        EXPECT_EQ(got.left, c.out.left);
-        EXPECT_EQ(got.top, c.out.top);
-        EXPECT_EQ(got.right, c.out.right);
-        EXPECT_EQ(got.bottom, c.out.bottom);
-    }
-}
 
 using SettingsStartTest = AppTest;
 

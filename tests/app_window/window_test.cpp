@@ -10,11 +10,13 @@
 #include <thread>
 
 #include "app/about_dialog.h"
+#include "app/device_windows.h"
 #include "app/diagnostic_window.h"
 #include "app/main_window.h"
 #include "app_fixture.h"
 #include "platform/debug_print.h"
 #include "platform/launcher.h"
+#include "platform/message.h"
 #include "settings/language.h"
 #include "settings/ui/data_path_dialog.h"
 #include "settings/ui/options_dialog.h"
@@ -110,7 +112,7 @@ TEST_F(WindowTest, StatusPanesShowVersionAndProgramMessagesFromAnyThread) {
     auto* bar = window->statusBar();
     const QList<QLabel*> panes = bar->findChildren<QLabel*>(QRegularExpression("^statusPane"));
     ASSERT_EQ(panes.size(), 6);
-    EXPECT_EQ(window->status_text(MainWindow::kPaneVersion), QStringLiteral("Kestrun v0.1.0"));
+    EXPECT_EQ(window->status_text(kPaneVersion), QStringLiteral("Kestrun v0.1.0"));
     const int widths[] = {200, 200, 100, 60, 60, 50};
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(window->findChild<QLabel*>(QStringLiteral("statusPane%1").arg(i))->minimumWidth(),
@@ -122,28 +124,35 @@ TEST_F(WindowTest, StatusPanesShowVersionAndProgramMessagesFromAnyThread) {
         const char* shown;
     };
     const Case cases[] = {
-        {make_message(4024, 3), MainWindow::kPanePort, "COM3"},
-        {make_message(4025, 115200), MainWindow::kPaneLineRate, "115200"},
-        {make_message(4026, 0, 0, std::string("2.10")), MainWindow::kPaneWatch, "Watch : 2.10"},
-        {make_message(4043, 0, 0, std::string("Test 3 of 10")), MainWindow::kPaneWatch,
-         "Test 3 of 10"},
-        {make_message(4043, 0, 0, std::string()), MainWindow::kPaneWatch, ""},
+        {make_message(4024, 3), kPanePort, "COM3"},
+        {make_message(4025, 115200), kPaneLineRate, "115200"},
+        {make_message(4026, 0, 0, std::string("2.10")), kPaneWatch, "Watch : 2.10"},
+        {make_message(4043, 0, 0, std::string("Test 3 of 10")), kPaneWatch, "Test 3 of 10"},
+        {make_message(4043, 0, 0, std::string()), kPaneWatch, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message.id);
-        std::thread worker([&] { window->message_sink().post(c.message); });
+        std::thread worker([&] { window->devices()->results().post(c.message); });
         worker.join();
         QTRY_COMPARE(window->status_text(c.pane), QString::fromUtf8(c.shown));
     }
-    window->set_status_text(MainWindow::kPanePage, QStringLiteral("File saved"));
-    EXPECT_EQ(window->status_text(MainWindow::kPanePage), QStringLiteral("File saved"));
+    window->set_status_text(kPanePage, QStringLiteral("File saved"));
+    EXPECT_EQ(window->status_text(kPanePage), QStringLiteral("File saved"));
 }
 
 TEST_F(WindowTest, TransferAbortAndDumpOutcomeShowTheirBoxes) {
     auto window = started_window();
-    window->handle_message(make_message(3142));
+    MessageSink& results = window->devices()->results();
+    // Not the memory dump's category, or not marked to be shown: nothing is said. The queue
+    // keeps its order, so these are handled before the two below.
+    results.post(
+        make_message(3266, 0, 0, std::vector<uint8_t>{7, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}));
+    results.post(
+        make_message(3266, 0, 0, std::vector<uint8_t>{8, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0}));
+    results.post(make_message(3142));
     std::vector<uint8_t> outcome = {8, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
-    window->handle_message(make_message(3266, 0, 0, outcome));
+    results.post(make_message(3266, 0, 0, outcome));
+    QTRY_COMPARE(prompter_.messages().size(), 2u);
     const auto shown = prompter_.messages();
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[0].text, "Data transfer abort !");

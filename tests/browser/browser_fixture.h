@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "browser/activity_dialogs.h"
+#include "browser/workout_browser.h"
 #include "platform/desktop_lookup.h"
 #include "platform/launcher.h"
 #include "platform/timer_host.h"
@@ -21,8 +23,6 @@
 #include "settings/library_state.h"
 #include "support/temp_dir.h"
 #include "ui/prompter.h"
-#include "workout/browser/activity_dialogs.h"
-#include "workout/browser/workout_browser.h"
 #include "workout/library.h"
 #include "workout/session_file.h"
 #include "workout/stopwatch_session.h"

@@ -18,12 +18,12 @@
 #include <utility>
 #include <vector>
 
+#include "app/device_windows.h"
 #include "platform/sim_clip_transport.h"
 #include "settings/library_state.h"
 #include "stopwatch/clip_fixture.h"
 #include "stopwatch/packet_log.h"
 #include "stopwatch/ui/burn_in_dialogs.h"
-#include "stopwatch/ui/device_windows.h"
 #include "stopwatch/ui/packet_dialog.h"
 #include "stopwatch/ui/transfer_dialog.h"
 #include "support/process.h"

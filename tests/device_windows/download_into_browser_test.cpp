@@ -3,8 +3,8 @@
 #include <QTableWidget>
 #include <QTreeWidget>
 
+#include "browser/workout_browser.h"
 #include "device_fixture.h"
-#include "workout/browser/workout_browser.h"
 
 namespace kestrun {
 namespace {

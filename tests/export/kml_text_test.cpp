@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "export/point_distance.h"
+#include "workout/great_circle.h"
 
 namespace kestrun {
 namespace {

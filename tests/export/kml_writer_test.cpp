@@ -5,8 +5,8 @@
 #include <algorithm>
 
 #include "export/kml_fixtures.h"
-#include "export/point_distance.h"
 #include "support/temp_dir.h"
+#include "workout/great_circle.h"
 
 namespace kestrun {
 namespace {

@@ -11,10 +11,10 @@
 #include "settings/current_settings.h"
 #include "settings/language.h"
 #include "workout/overview_fixture.h"
-#include "workout/ui/totals_chart.h"
-#include "workout/ui/training_summary_window.h"
-#include "workout/ui/workout_search_field.h"
-#include "workout/ui/zone_bars.h"
+#include "browser/totals_chart.h"
+#include "browser/training_summary_window.h"
+#include "browser/workout_search_field.h"
+#include "browser/zone_bars.h"
 
 namespace kestrun {
 namespace {

@@ -12,6 +12,7 @@
 #include "seriallink/dump_transfer.h"
 #include "seriallink/watch_messages.h"
 #include "stopwatch/link_messages.h"
+#include "stopwatch/transfer_controller.h"
 #include "support/message_queue.h"
 #include "support/temp_dir.h"
 #include "watch_simulator.h"

@@ -172,5 +172,16 @@ TEST(TransferNotice, TextsOfTheMainWindow) {
     EXPECT_EQ(stopwatch_not_found_line(), "Watch Lapmark VID=0x1130 , PID=0x0202 not found");
 }
 
+TEST(LogEntry, TheLogFileEndsTheLinesItself) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"Watch version : 4B 53 01 07\r\n", "Watch version : 4B 53 01 07"},
+        {"no line end", "no line end"},
+        {"\r\n", ""},
+        {"", ""},
+    };
+    for (const auto& [line, entry] : cases)
+        EXPECT_EQ(log_entry_text(line), entry) << line;
+}
+
 }  // namespace
 }  // namespace kestrun

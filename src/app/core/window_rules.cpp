@@ -1,5 +1,6 @@
 #include "app/core/window_rules.h"
 
+#include "platform/byte_order.h"
 #include "platform/text_encoding.h"
 
 namespace kestrun {
@@ -33,6 +34,15 @@ WindowRect apply_sizing_rule(WindowRect rect, unsigned edges) {
             rect.bottom = rect.top + kMinWindowHeight;
     }
     return rect;
+}
+
+std::array<uint8_t, 44> window_placement_record(bool maximised, const WindowRect& normal) {
+    const int32_t fields[11] = {44, 0,           maximised ? 3 : 1, -1,           -1,           -1,
+                                -1, normal.left, normal.top,        normal.right, normal.bottom};
+    std::array<uint8_t, 44> record{};
+    for (std::size_t i = 0; i < 11; ++i)
+        write_u32_le(record.data() + 4 * i, static_cast<uint32_t>(fields[i]));
+    return record;
 }
 
 }  // namespace kestrun

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 
 // Rules of the main window that hold without a window: the start switch, the status panes and
@@ -14,6 +15,16 @@ bool is_startup_command_line(const std::string& command_line);
 struct StatusPane {
     int indicator = 0;
     int width = 0;  // pixels; the last pane stretches
+};
+// The panes in order: the page's texts, the version, the burn-in or watch text, the watch's serial
+// port, its line rate, the page's information.
+enum StatusPaneIndex {
+    kPanePage = 0,
+    kPaneVersion,
+    kPaneWatch,
+    kPanePort,
+    kPaneLineRate,
+    kPaneDebug
 };
 inline constexpr std::array<StatusPane, 6> kStatusPanes = {
     {{102, 200}, {107, 200}, {106, 100}, {103, 60}, {105, 60}, {112, 50}}};
@@ -41,5 +52,10 @@ enum SizingEdge : unsigned {
 // then a width or height at or below the minimum is set to 641 by 548 by moving the dragged edge.
 // Both sizes are clamped when both are too small in the same step.
 WindowRect apply_sizing_rule(WindowRect rect, unsigned edges);
+
+// The window placement record the save stores ("WindowPlacement"): length 44, flags 0, show
+// state (3 maximised, else 1), minimised and maximised positions -1 (none), then the normal
+// rectangle; eleven 32-bit little-endian values.
+std::array<uint8_t, 44> window_placement_record(bool maximised, const WindowRect& normal);
 
 }  // namespace kestrun

@@ -17,14 +17,11 @@
 #include "settings/current_settings.h"
 #include "settings/language.h"
 #include "ui/prompter.h"
+#include "ui/qt/qt_text.h"
 #include "ui/string_ids.h"
 
 namespace kestrun {
 namespace {
-
-QString text(int id) {
-    return QString::fromStdString(GetText(id));
-}
 
 // Screen readers are told that the chart is a chart; its name and description say the rest.
 QAccessibleInterface* chart_accessible(const QString& class_name, QObject* object) {
@@ -81,7 +78,7 @@ bool ChartView::is_track_chart() const {
 void ChartView::invalidate() {
     dirty_ = true;
     lap_layout_.reset();
-    setAccessibleName(text(is_track_chart() ? kStrChartTrackChart : kStrChartLapChart));
+    setAccessibleName(qt_text(is_track_chart() ? kStrChartTrackChart : kStrChartLapChart));
     // The description follows once the data is made; until then it must not tell of the
     // workout shown before.
     setAccessibleDescription(QString());
@@ -172,9 +169,9 @@ bool ChartView::event(QEvent* event) {
 QMenu* ChartView::build_context_menu() {
     auto* menu = new QMenu(this);
     menu->setObjectName("chartMenu");
-    QAction* png = menu->addAction(text(kStrChartExportPng), this, [this] { export_png(); });
+    QAction* png = menu->addAction(qt_text(kStrChartExportPng), this, [this] { export_png(); });
     png->setObjectName("exportPng");
-    QAction* svg = menu->addAction(text(kStrChartExportSvg), this, [this] { export_svg(); });
+    QAction* svg = menu->addAction(qt_text(kStrChartExportSvg), this, [this] { export_svg(); });
     svg->setObjectName("exportSvg");
     if (!is_track_chart())
         return menu;
@@ -188,7 +185,7 @@ QMenu* ChartView::build_context_menu() {
                   {ChartSeries::HeartRate, kStrHeartRate, "showHeartRate"},
                   {ChartSeries::Altitude, kStrAltitude, "showAltitude"}};
     for (const auto& s : series) {
-        QAction* action = menu->addAction(text(s.text));
+        QAction* action = menu->addAction(qt_text(s.text));
         action->setObjectName(s.name);
         action->setCheckable(true);
         action->setChecked(options_.shows(s.kind));
@@ -201,8 +198,8 @@ QMenu* ChartView::build_context_menu() {
     }
     menu->addSeparator();
     auto* axis = new QActionGroup(menu);
-    QAction* by_time = menu->addAction(text(kStrChartByTime));
-    QAction* by_distance = menu->addAction(text(kStrChartByDistance));
+    QAction* by_time = menu->addAction(qt_text(kStrChartByTime));
+    QAction* by_distance = menu->addAction(qt_text(kStrChartByDistance));
     by_time->setObjectName("byTime");
     by_distance->setObjectName("byDistance");
     for (QAction* a : {by_time, by_distance}) {
@@ -220,7 +217,7 @@ QMenu* ChartView::build_context_menu() {
         changed.x_axis = ChartXAxis::Distance;
         set_options(changed);
     });
-    QAction* pace = menu->addAction(text(kStrChartShowPace));
+    QAction* pace = menu->addAction(qt_text(kStrChartShowPace));
     pace->setObjectName("showPace");
     pace->setCheckable(true);
     pace->setChecked(options_.pace);
@@ -229,7 +226,7 @@ QMenu* ChartView::build_context_menu() {
         changed.pace = on;
         set_options(changed);
     });
-    QAction* smoothing = menu->addAction(text(kStrChartSmoothing));
+    QAction* smoothing = menu->addAction(qt_text(kStrChartSmoothing));
     smoothing->setObjectName("smoothing");
     smoothing->setCheckable(true);
     smoothing->setChecked(options_.smoothing);

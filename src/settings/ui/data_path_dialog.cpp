@@ -11,41 +11,36 @@
 #include "settings/ui/data_path_field.h"
 #include "ui/prompter.h"
 #include "ui/qt/dialog_units.h"
+#include "ui/qt/qt_text.h"
 #include "ui/string_ids.h"
 
 namespace kestrun {
 
-namespace {
-
-QString text_of(int id) {
-    return QString::fromStdString(GetText(id));
-}
-
-}  // namespace
+namespace {}  // namespace
 
 DataPathDialog::DataPathDialog(AppSettings& settings, Prompter& prompter, bool program_start,
                                QWidget* parent)
     : QDialog(parent), start_(settings, program_start), prompter_(prompter) {
     setObjectName(QStringLiteral("DataPathDialog"));
-    setWindowTitle(text_of(kStrDataPath));
+    setWindowTitle(qt_text(kStrDataPath));
     const DialogUnits units(this);
 
-    auto* group = new QGroupBox(text_of(kStrDataPath), this);
+    auto* group = new QGroupBox(qt_text(kStrDataPath), this);
     group->setObjectName(QStringLiteral("dataPathGroup"));
     set_accessible(group, group->title());
     const DataPathField field = make_data_path_field(
-        group, QString::fromStdString(start_.data_path()), text_of(kStrDataPath), 190, units);
+        group, QString::fromStdString(start_.data_path()), qt_text(kStrDataPath), 190, units);
     path_ = field.path;
     browse_ = field.browse;
     auto* path_row = new QHBoxLayout(group);
     path_row->addWidget(path_, 1);
     path_row->addWidget(browse_);
 
-    reset_ = new QPushButton(text_of(kStrResetToDefault), this);
+    reset_ = new QPushButton(qt_text(kStrResetToDefault), this);
     reset_->setObjectName(QStringLiteral("resetButton"));
     reset_->setMinimumWidth(units.button_width(reset_->text(), 70));
     set_accessible(reset_, reset_->text());
-    ok_ = new QPushButton(text_of(kStrOk), this);
+    ok_ = new QPushButton(qt_text(kStrOk), this);
     ok_->setObjectName(QStringLiteral("okButton"));
     ok_->setMinimumWidth(units.button_width(ok_->text()));
     set_accessible(ok_, ok_->text());

@@ -12,33 +12,28 @@
 #include "settings/ui/data_path_field.h"
 #include "ui/prompter.h"
 #include "ui/qt/dialog_units.h"
+#include "ui/qt/qt_text.h"
 #include "ui/string_ids.h"
 
 namespace kestrun {
 
-namespace {
-
-QString text_of(int id) {
-    return QString::fromStdString(GetText(id));
-}
-
-}  // namespace
+namespace {}  // namespace
 
 OptionsDialog::OptionsDialog(const AppSettings& settings, Prompter& prompter, QWidget* parent)
     : QDialog(parent), session_(settings), prompter_(prompter) {
     setObjectName(QStringLiteral("OptionsDialog"));
-    setWindowTitle(text_of(kStrOption));
+    setWindowTitle(qt_text(kStrOption));
     const DialogUnits units(this);
 
-    auto* location = new QGroupBox(text_of(kStrDataLocation), this);
+    auto* location = new QGroupBox(qt_text(kStrDataLocation), this);
     location->setObjectName(QStringLiteral("dataLocationGroup"));
     set_accessible(location, location->title());
     const DataPathField field =
         make_data_path_field(location, QString::fromStdString(session_.shown_path()),
-                             text_of(kStrDataLocation), 180, units);
+                             qt_text(kStrDataLocation), 180, units);
     path_ = field.path;
     browse_ = field.browse;
-    reset_ = new QPushButton(text_of(kStrReset), location);
+    reset_ = new QPushButton(qt_text(kStrReset), location);
     reset_->setObjectName(QStringLiteral("resetButton"));
     reset_->setMinimumWidth(units.button_width(reset_->text()));
     set_accessible(reset_, reset_->text());
@@ -48,12 +43,12 @@ OptionsDialog::OptionsDialog(const AppSettings& settings, Prompter& prompter, QW
     location_layout->addWidget(reset_, 1, 3, Qt::AlignRight);
     location_layout->setColumnStretch(0, 1);
 
-    auto* language = new QGroupBox(text_of(kStrLanguage), this);
+    auto* language = new QGroupBox(qt_text(kStrLanguage), this);
     language->setObjectName(QStringLiteral("languageGroup"));
     set_accessible(language, language->title());
     languages_ = new QListWidget(language);
     languages_->setObjectName(QStringLiteral("languageList"));
-    set_accessible(languages_, text_of(kStrLanguage));
+    set_accessible(languages_, qt_text(kStrLanguage));
     for (const LanguageRecord& record : session_.languages())
         languages_->addItem(QString::fromStdString(record.list_text()));
     if (session_.current_language_index() >= 0)
@@ -65,12 +60,12 @@ OptionsDialog::OptionsDialog(const AppSettings& settings, Prompter& prompter, QW
     auto* language_layout = new QVBoxLayout(language);
     language_layout->addWidget(languages_);
 
-    save_ = new QPushButton(text_of(kStrSaveAndExit), this);
+    save_ = new QPushButton(qt_text(kStrSaveAndExit), this);
     save_->setObjectName(QStringLiteral("saveButton"));
     save_->setMinimumWidth(units.button_width(save_->text()));
     save_->setDefault(true);
     set_accessible(save_, save_->text());
-    cancel_ = new QPushButton(text_of(kStrCancel), this);
+    cancel_ = new QPushButton(qt_text(kStrCancel), this);
     cancel_->setObjectName(QStringLiteral("cancelButton"));
     cancel_->setMinimumWidth(units.button_width(cancel_->text()));
     cancel_->setAutoDefault(false);

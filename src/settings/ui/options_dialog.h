@@ -2,7 +2,7 @@
 
 #include <QDialog>
 
-#include "app/core/options_session.h"
+#include "settings/options_session.h"
 
 class QLineEdit;
 class QListWidget;

@@ -11,31 +11,26 @@
 #include <QVBoxLayout>
 
 #include "settings/language.h"
+#include "ui/qt/qt_text.h"
 #include "ui/string_ids.h"
 
 namespace kestrun {
 
-namespace {
-
-QString text_of(int id) {
-    return QString::fromStdString(GetText(id));
-}
-
-}  // namespace
+namespace {}  // namespace
 
 BurnInCountDialog::BurnInCountDialog(QWidget* parent, int last_count) : QDialog(parent) {
     setObjectName(QStringLiteral("BurnInCountDialog"));
-    setWindowTitle(text_of(kStrBurnInTest));
+    setWindowTitle(qt_text(kStrBurnInTest));
     count_ = new QSpinBox(this);
     // 0 stands for 10 downloads.
     count_->setRange(0, 9999);
     count_->setValue(last_count);
-    count_->setAccessibleName(text_of(kStrNumberOfTests));
+    count_->setAccessibleName(qt_text(kStrNumberOfTests));
     auto* form = new QFormLayout;
-    form->addRow(text_of(kStrNumberOfTests), count_);
+    form->addRow(qt_text(kStrNumberOfTests), count_);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setText(text_of(kStrOk));
-    buttons->button(QDialogButtonBox::Cancel)->setText(text_of(kStrCancel));
+    buttons->button(QDialogButtonBox::Ok)->setText(qt_text(kStrOk));
+    buttons->button(QDialogButtonBox::Cancel)->setText(qt_text(kStrCancel));
     for (QAbstractButton* button : buttons->buttons())
         button->setAccessibleName(button->text());
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
@@ -53,14 +48,14 @@ int BurnInCountDialog::count() const {
 BurnInCountdownDialog::BurnInCountdownDialog(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
     setObjectName(QStringLiteral("BurnInCountdownDialog"));
-    setWindowTitle(text_of(kStrBurnInTestTitle));
-    auto* done = new QLabel(text_of(kStrDataTransferCompleted), this);
+    setWindowTitle(qt_text(kStrBurnInTestTitle));
+    auto* done = new QLabel(qt_text(kStrDataTransferCompleted), this);
     done->setAccessibleName(done->text());
-    auto* timeout = new QLabel(text_of(kStrTimeout), this);
+    auto* timeout = new QLabel(qt_text(kStrTimeout), this);
     seconds_ = new QLabel(this);
-    seconds_->setAccessibleName(text_of(kStrCountdown));
+    seconds_->setAccessibleName(qt_text(kStrCountdown));
     seconds_->setMinimumWidth(30);
-    cancel_ = new QPushButton(text_of(kStrCancelBurnInTest), this);
+    cancel_ = new QPushButton(qt_text(kStrCancelBurnInTest), this);
     cancel_->setAccessibleName(cancel_->text());
     cancel_->setAutoDefault(false);
     auto* row = new QHBoxLayout;

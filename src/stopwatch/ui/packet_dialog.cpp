@@ -21,19 +21,13 @@
 #include "stopwatch/stopwatch_link.h"
 #include "stopwatch/transfer_controller.h"
 #include "ui/prompter.h"
+#include "ui/qt/dialog_keys.h"
+#include "ui/qt/qt_text.h"
 #include "ui/string_ids.h"
 
 namespace kestrun {
 
 namespace {
-
-QString qt_text(const std::string& text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-QString text_of(int id) {
-    return qt_text(GetText(id));
-}
 
 std::string std_text(const QString& text) {
     return text.toUtf8().toStdString();
@@ -80,7 +74,7 @@ PacketDialog::PacketDialog(QWidget* parent, Prompter& prompter, TransferControll
     hid_label->setObjectName(QStringLiteral("hid_label"));
     ids_ = new QLineEdit(this);
     ids_->setReadOnly(true);
-    ids_->setText(qt_text(
+    ids_->setText(QString::fromStdString(
         format_text("VID = %04X , PID= %04X", unsigned{kClipVendorId}, unsigned{kClipProductId})));
     log_box_ = new QCheckBox(this);
     state_ = new QLabel(QStringLiteral("---"), this);
@@ -245,63 +239,63 @@ PacketDialog::~PacketDialog() {
 }
 
 void PacketDialog::apply_language() {
-    setWindowTitle(text_of(kStrPacketDialogTitle));
+    setWindowTitle(qt_text(kStrPacketDialogTitle));
     auto named = [](QWidget* widget, const QString& name) { widget->setAccessibleName(name); };
     auto labelled = [&](QAbstractButton* button, int id) {
-        button->setText(text_of(id));
+        button->setText(qt_text(id));
         named(button, button->text());
     };
-    findChild<QLabel*>(QStringLiteral("hid_label"))->setText(text_of(kStrHidLabel));
-    named(ids_, text_of(kStrClipIds));
+    findChild<QLabel*>(QStringLiteral("hid_label"))->setText(qt_text(kStrHidLabel));
+    named(ids_, qt_text(kStrClipIds));
     labelled(log_box_, kStrLogBox);
-    named(state_, text_of(kStrConnectionState));
+    named(state_, qt_text(kStrConnectionState));
     labelled(open_, kStrOpenConnection);
     labelled(close_, kStrCloseConnection);
     labelled(reset_, kStrUsbReset);
-    command_label_->setText(text_of(kStrHidCommandLabel));
-    named(command_, text_of(kStrCommandBytes));
+    command_label_->setText(qt_text(kStrHidCommandLabel));
+    named(command_, qt_text(kStrCommandBytes));
     labelled(send_, kStrSend02Command);
     labelled(read_segment_, kStrSend01ReadSegment);
-    tx_label_->setText(text_of(kStrTx));
-    rx_label_->setText(text_of(kStrRx));
-    tx_bytes_label_->setText(text_of(kStrBytes));
-    rx_bytes_label_->setText(text_of(kStrBytes));
-    named(sent_count_, text_of(kStrBytesSent));
-    named(received_count_, text_of(kStrBytesReceived));
-    named(send_view_, text_of(kStrSentReports));
-    named(receive_view_, text_of(kStrReceivedReports));
-    named(last_sent_, text_of(kStrLastReportSent));
-    named(last_received_, text_of(kStrLastReportReceived));
+    tx_label_->setText(qt_text(kStrTx));
+    rx_label_->setText(qt_text(kStrRx));
+    tx_bytes_label_->setText(qt_text(kStrBytes));
+    rx_bytes_label_->setText(qt_text(kStrBytes));
+    named(sent_count_, qt_text(kStrBytesSent));
+    named(received_count_, qt_text(kStrBytesReceived));
+    named(send_view_, qt_text(kStrSentReports));
+    named(receive_view_, qt_text(kStrReceivedReports));
+    named(last_sent_, qt_text(kStrLastReportSent));
+    named(last_received_, qt_text(kStrLastReportReceived));
     labelled(clear_views_, kStrClear);
     labelled(tx_box_, kStrTx);
     labelled(rx_box_, kStrRx);
     labelled(clear_logs_, kStrClear);
     labelled(fill_, kStrFill);
-    named(fill_value_, text_of(kStrFillValue));
+    named(fill_value_, qt_text(kStrFillValue));
     labelled(read_, kStrRead8kB);
     labelled(save_, kStrSave);
-    pause_label_->setText(text_of(kStrDelayMs));
-    named(pause_, text_of(kStrReadPause));
-    named(dump_, text_of(kStrMemoryImage));
+    pause_label_->setText(qt_text(kStrDelayMs));
+    named(pause_, qt_text(kStrReadPause));
+    named(dump_, qt_text(kStrMemoryImage));
     if (read_status_->text().isEmpty())
-        read_status_->setText(text_of(kStrReadAddress));
-    named(read_status_, text_of(kStrReadAddress));
+        read_status_->setText(qt_text(kStrReadAddress));
+    named(read_status_, qt_text(kStrReadAddress));
     update_log_captions();
 }
 
 void PacketDialog::update_log_captions() {
     // Two lines, as the buttons are narrow: "Save txt" over "(n)".
     auto two_lines = [](const std::string& caption) {
-        QString text = qt_text(caption);
+        QString text = QString::fromStdString(caption);
         const qsizetype open = text.lastIndexOf(QLatin1Char('('));
         if (open > 0 && text[open - 1] == QLatin1Char(' '))
             text[open - 1] = QLatin1Char('\n');
         return text;
     };
     save_text_->setText(two_lines(recorder_.text_caption()));
-    save_text_->setAccessibleName(qt_text(recorder_.text_caption()));
+    save_text_->setAccessibleName(QString::fromStdString(recorder_.text_caption()));
     save_binary_->setText(two_lines(recorder_.binary_caption()));
-    save_binary_->setAccessibleName(qt_text(recorder_.binary_caption()));
+    save_binary_->setAccessibleName(QString::fromStdString(recorder_.binary_caption()));
 }
 
 void PacketDialog::sync_switches() {
@@ -315,7 +309,8 @@ void PacketDialog::sync_switches() {
 
 void PacketDialog::redraw_dump() {
     const int scrolled = dump_->verticalScrollBar()->value();
-    dump_->setPlainText(qt_text(hex_dump(image_)).remove(QLatin1Char('\r')).trimmed());
+    dump_->setPlainText(
+        QString::fromStdString(hex_dump(image_)).remove(QLatin1Char('\r')).trimmed());
     dump_->verticalScrollBar()->setValue(scrolled);
 }
 
@@ -332,7 +327,7 @@ void PacketDialog::handle(const Message& message) {
             break;
         case kMsgFullReadText:
             if (const std::string* text = message.text())
-                read_status_->setText(qt_text(*text));
+                read_status_->setText(QString::fromStdString(*text));
             break;
         case kMsgFullReadPiece:
             if (message.lparam == 1) {
@@ -356,7 +351,7 @@ void PacketDialog::show_report(const Message& message, bool sent) {
     const std::vector<uint8_t>* bytes = message.bytes();
     if (bytes == nullptr)
         return;
-    const QString text = qt_text(report_hex_text(*bytes));
+    const QString text = QString::fromStdString(report_hex_text(*bytes));
     if (sent) {
         sent_bytes_ += bytes->size();
         append_line(send_view_, text);
@@ -398,7 +393,7 @@ void PacketDialog::open_connection() {
                                                       transfer_.link_timing()));
     sync_switches();
     const bool connected = transfer_.link()->Connect();
-    state_->setText(connected ? text_of(kStrPortOpen) : QStringLiteral("---"));
+    state_->setText(connected ? qt_text(kStrPortOpen) : QStringLiteral("---"));
     say(GetText(kStrMessage),
         format_text(GetText(kStrOpenConnectionResult).c_str(),
                     GetText(connected ? kStrSuccess : kStrFail).c_str()),
@@ -414,7 +409,7 @@ void PacketDialog::close_connection() {
     transfer_.DestroyLink();
     packet_log().set_logging(logging);
     sync_switches();
-    state_->setText(text_of(kStrPortClosed));
+    state_->setText(qt_text(kStrPortClosed));
     say(GetText(kStrMessage), GetText(kStrCloseConnection), int(PromptIcon::Information));
 }
 
@@ -566,12 +561,8 @@ void PacketDialog::clear_logs() {
 
 void PacketDialog::keyPressEvent(QKeyEvent* event) {
     // Enter and Escape do nothing here; the dialog is closed with its close box.
-    if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Return ||
-        event->key() == Qt::Key_Enter) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    if (!swallow_enter_and_escape(event))
+        QDialog::keyPressEvent(event);
 }
 
 }  // namespace kestrun

@@ -17,15 +17,13 @@
 #include "settings/language.h"
 #include "stopwatch/link_messages.h"
 #include "stopwatch/packet_log.h"
+#include "ui/qt/dialog_keys.h"
+#include "ui/qt/qt_text.h"
 #include "ui/string_ids.h"
 
 namespace kestrun {
 
 namespace {
-
-QString qt_text(const std::string& text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 // The log keeps Windows line ends; the edit shows plain lines.
 QString shown_lines(std::string_view text) {
@@ -85,14 +83,14 @@ TransferDialog::~TransferDialog() {
 }
 
 void TransferDialog::apply_language() {
-    setWindowTitle(qt_text(GetText(kStrDataTransferTitle)));
-    step_->setText(qt_text(GetText(kStrReadingDataEllipsis)));
-    step_->setAccessibleName(qt_text(GetText(kStrTransferStep)));
-    cancel_->setText(qt_text(GetText(kStrCancel)));
+    setWindowTitle(qt_text(kStrDataTransferTitle));
+    step_->setText(qt_text(kStrReadingDataEllipsis));
+    step_->setAccessibleName(qt_text(kStrTransferStep));
+    cancel_->setText(qt_text(kStrCancel));
     cancel_->setAccessibleName(cancel_->text());
-    progress_->setAccessibleName(qt_text(GetText(kStrProgress)));
-    log_->setAccessibleName(qt_text(GetText(kStrTransferLog)));
-    log_box_->setText(qt_text(GetText(kStrLogCheckBox)));
+    progress_->setAccessibleName(qt_text(kStrProgress));
+    log_->setAccessibleName(qt_text(kStrTransferLog));
+    log_box_->setText(qt_text(kStrLogCheckBox));
     log_box_->setAccessibleName(log_box_->text());
 }
 
@@ -106,15 +104,15 @@ void TransferDialog::dispatch(const Message& message) {
 }
 
 void TransferDialog::set_caption(const std::string& text) {
-    setWindowTitle(qt_text(text));
+    setWindowTitle(QString::fromStdString(text));
 }
 
 void TransferDialog::set_step_text(const std::string& text) {
-    step_->setText(qt_text(text));
+    step_->setText(QString::fromStdString(text));
 }
 
 void TransferDialog::set_cancel_text(const std::string& text) {
-    cancel_->setText(qt_text(text));
+    cancel_->setText(QString::fromStdString(text));
     cancel_->setAccessibleName(cancel_->text());
 }
 
@@ -178,12 +176,8 @@ void TransferDialog::closeEvent(QCloseEvent* event) {
 
 void TransferDialog::keyPressEvent(QKeyEvent* event) {
     // Enter and Escape would end the dialog behind the transfer's back.
-    if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Return ||
-        event->key() == Qt::Key_Enter) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    if (!swallow_enter_and_escape(event))
+        QDialog::keyPressEvent(event);
 }
 
 }  // namespace kestrun

@@ -1,4 +1,4 @@
-#include "workout/ui/training_summary_window.h"
+#include "browser/training_summary_window.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -17,7 +17,7 @@
 #include "workout/library.h"
 #include "workout/summary_cache.h"
 #include "workout/training_records.h"
-#include "workout/ui/totals_chart.h"
+#include "browser/totals_chart.h"
 
 namespace kestrun {
 namespace {

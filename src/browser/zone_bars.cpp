@@ -1,4 +1,4 @@
-#include "workout/ui/zone_bars.h"
+#include "browser/zone_bars.h"
 
 #include <QPainter>
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "workout/browser/activity_dialogs.h"
+#include "browser/activity_dialogs.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -9,14 +9,11 @@
 #include <QVBoxLayout>
 
 #include "settings/language.h"
+#include "ui/qt/qt_text.h"
 #include "ui/string_ids.h"
 
 namespace kestrun {
 namespace {
-
-QString qt_text(int id) {
-    return QString::fromStdString(GetText(id));
-}
 
 // OK and Cancel in the current language, named for screen readers.
 QDialogButtonBox* ok_cancel(QDialog& dialog) {

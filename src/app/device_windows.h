@@ -27,7 +27,7 @@ class BurnInCountdownDialog;
 
 // What the device commands need from the main window around them.
 struct DeviceHooks {
-    // A status bar pane: 2 the test or watch text, 3 the serial port, 4 the line rate.
+    // A status bar pane (StatusPane): the burn-in or watch text, the serial port, the line rate.
     std::function<void(int pane, const QString& text)> set_status_text;
     // After a download that filed workouts: refresh the library, select and load this file (the
     // last written one; empty when none was written).
@@ -77,7 +77,7 @@ public:
     PacketDialog& packet_dialog() const { return *packet_; }
     BurnInCountdownDialog& countdown_dialog() const { return *countdown_; }
     BurnInTest& burn_in() const { return *burn_in_; }
-    // The queue of the main window's device messages (4053, 4058, 3142, 3266, 4024 to 4026).
+    // The queue of the main window's device messages (4053, 4058, 3142, 3266, 4024 to 4026, 4043).
     MessageSink& results() { return results_; }
 
     // TransferOwner: the main window.

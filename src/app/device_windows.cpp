@@ -1,7 +1,9 @@
-#include "stopwatch/ui/device_windows.h"
+#include "app/device_windows.h"
 
 #include <QWidget>
 
+#include "app/core/app_messages.h"
+#include "app/core/window_rules.h"
 #include "platform/debug_print.h"
 #include "seriallink/dump_outcome.h"
 #include "seriallink/dump_program.h"
@@ -14,6 +16,7 @@
 #include "stopwatch/ui/packet_dialog.h"
 #include "stopwatch/ui/transfer_dialog.h"
 #include "ui/prompter.h"
+#include "ui/qt/qt_text.h"
 #include "ui/string_ids.h"
 #include "workout/stopwatch_session.h"
 
@@ -23,10 +26,6 @@ namespace {
 
 // The filing thread is done: DeviceWindows reads its result.
 constexpr int kMsgSessionsFiled = 4090;
-
-QString text_of(int id) {
-    return QString::fromStdString(GetText(id));
-}
 
 }  // namespace
 
@@ -88,7 +87,7 @@ void DeviceWindows::burn_in_test() {
 
 void DeviceWindows::start_burn_in(int count) {
     burn_in_->Start(count);
-    set_status(2, QString::fromStdString(burn_in_->status_text()));
+    set_status(kPaneWatch, QString::fromStdString(burn_in_->status_text()));
     receive_watch_data();
 }
 
@@ -178,22 +177,28 @@ void DeviceWindows::handle_result(const Message& message) {
         case kMsgDumpOutcome:
             if (auto outcome = read_dump_outcome(message)) {
                 const std::string text = dump_outcome_text(outcome->result);
-                if (outcome->show && !text.empty())
+                // Category 8 is the memory dump's; only an outcome marked to be shown is said.
+                if (outcome->category == 8 && outcome->show && !text.empty())
                     say_text(text, int(PromptIcon::None));
             }
             break;
         case kMsgDumpComPort:
-            set_status(3, QStringLiteral("COM%1").arg(message.wparam));
+            set_status(kPanePort, QStringLiteral("COM%1").arg(message.wparam));
             break;
         case kMsgDumpLineRate:
-            set_status(4, QString::number(static_cast<unsigned>(message.wparam)));
+            set_status(kPaneLineRate, QString::number(static_cast<unsigned>(message.wparam)));
             break;
         case kMsgDumpWatchVersion:
             if (const std::string* version = message.text()) {
-                QString pattern = text_of(kStrWatchVersionStatus);
+                QString pattern = qt_text(kStrWatchVersionStatus);
                 pattern.replace(QStringLiteral("%s"), QString::fromStdString(*version));
-                set_status(2, pattern);
+                set_status(kPaneWatch, pattern);
             }
+            break;
+        case kMsgStatusText:
+            // The burn-in's texts; an empty text clears the pane.
+            set_status(kPaneWatch,
+                       message.text() ? QString::fromStdString(*message.text()) : QString());
             break;
         default:
             break;
@@ -216,14 +221,14 @@ void DeviceWindows::sessions_filed() {
     set_enabled(true);
     const DownloadEnd& end = filed_;
     if (hooks_.append_log_line)
-        hooks_.append_log_line(end.log_line.substr(0, end.log_line.size() - 2));
+        hooks_.append_log_line(log_entry_text(end.log_line));
     if (main_window_)
         main_window_->activateWindow();
     if (hooks_.refresh_after_download)
         hooks_.refresh_after_download(end.saved_paths.empty() ? std::string()
                                                               : end.saved_paths.back());
     if (burn_in_->active() && end.all_saved) {
-        set_status(2, QString::fromStdString(burn_in_->status_text()));
+        set_status(kPaneWatch, QString::fromStdString(burn_in_->status_text()));
         countdown_->show();
         countdown_->raise();
         burn_in_->OnDownloadCompleted();
@@ -236,7 +241,7 @@ void DeviceWindows::on_burn_in_step(BurnInTest::Step step) {
     countdown_->hide();
     switch (step) {
         case BurnInTest::Step::kStartDownload:
-            set_status(2, QString::fromStdString(burn_in_->status_text()));
+            set_status(kPaneWatch, QString::fromStdString(burn_in_->status_text()));
             receive_watch_data();
             break;
         case BurnInTest::Step::kCompleted:

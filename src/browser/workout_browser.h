@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "workout/browser/browser_services.h"
+#include "browser/browser_services.h"
 #include "workout/loaded_workout.h"
 
 class QCalendarWidget;

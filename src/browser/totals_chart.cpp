@@ -1,4 +1,4 @@
-#include "workout/ui/totals_chart.h"
+#include "browser/totals_chart.h"
 
 #include <QPainter>
 #include <algorithm>

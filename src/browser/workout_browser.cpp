@@ -1,4 +1,4 @@
-#include "workout/browser/workout_browser.h"
+#include "browser/workout_browser.h"
 
 #include <QCalendarWidget>
 #include <QComboBox>
@@ -20,6 +20,9 @@
 #include "settings/language.h"
 #include "settings/registry_switches.h"
 #include "settings/settings_keys.h"
+#include "ui/qt/dialog_keys.h"
+#include "ui/qt/dialog_units.h"
+#include "ui/qt/qt_text.h"
 #include "ui/qt/qt_timer_host.h"
 #include "ui/string_ids.h"
 #include "workout/page_layout.h"
@@ -30,24 +33,6 @@ namespace {
 
 const QColor kPageColour(239, 239, 239);
 const QColor kMonthAreaColour(236, 233, 216);
-
-QString qt_text(int id) {
-    return QString::fromStdString(GetText(id));
-}
-
-// The page is laid out in the dialog units of its template: a quarter of the font's average
-// character width across, an eighth of its height down.
-struct DialogUnits {
-    double x;
-    double y;
-    explicit DialogUnits(const QFontMetrics& metrics)
-        : x(metrics.horizontalAdvance(
-                QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) /
-            52.0 / 4.0),
-          y(metrics.height() / 8.0) {}
-    int across(double units) const { return static_cast<int>(units * x + 0.5); }
-    int down(double units) const { return static_cast<int>(units * y + 0.5); }
-};
 
 QTableWidget* new_report_list(QWidget* parent, const char* object_name) {
     auto* list = new QTableWidget(parent);
@@ -69,16 +54,6 @@ QTableWidget* new_report_list(QWidget* parent, const char* object_name) {
 
 }  // namespace
 
-BrowserSwitches current_browser_switches() {
-    BrowserSwitches s;
-    s.debug_level = debug_level();
-    s.dump_ram_mode = dump_ram_mode();
-    s.google_earth_mode = read_google_earth_mode();
-    s.skip_not_fixed = read_skip_not_fixed();
-    s.time_zone_offset = current_unit_system().time_zone_offset;
-    return s;
-}
-
 WorkoutBrowser::WorkoutBrowser(BrowserServices services, QWidget* parent)
     : QWidget(parent), services_(std::move(services)) {
     setObjectName(QStringLiteral("WorkoutBrowser"));
@@ -94,16 +69,14 @@ WorkoutBrowser::WorkoutBrowser(BrowserServices services, QWidget* parent)
     for (QPushButton* button : debug_buttons_)
         button->setVisible(active.debug_level == 2);
     refresh_language();
-    DialogUnits du(fontMetrics());
-    setMinimumSize(du.across(400), du.down(240));
+    const DialogUnits du(this);
+    setMinimumSize(du.x(400), du.y(240));
     place_controls();
 }
 
 WorkoutBrowser::~WorkoutBrowser() {
-    if (services_.timers) {
-        for (int id : {kDayMarksTimer, kSelectionTimer, kTrackReleaseTimer})
-            services_.timers->stop_timer(id);
-    }
+    for (int id : {kDayMarksTimer, kSelectionTimer, kTrackReleaseTimer})
+        services_.timers->stop_timer(id);
 }
 
 void WorkoutBrowser::create_controls() {
@@ -115,13 +88,11 @@ void WorkoutBrowser::create_controls() {
     connect(calendar_, &QCalendarWidget::clicked, this, &WorkoutBrowser::on_day_picked);
     connect(calendar_, &QCalendarWidget::activated, this, &WorkoutBrowser::on_day_picked);
     connect(calendar_, &QCalendarWidget::currentPageChanged, this, [this](int, int) {
-        if (services_.timers) {
-            services_.timers->start_timer(kDayMarksTimer, std::chrono::milliseconds(20),
-                                          [this](int id) {
-                                              services_.timers->stop_timer(id);
-                                              compute_day_marks();
-                                          });
-        }
+        services_.timers->start_timer(kDayMarksTimer, std::chrono::milliseconds(20),
+                                      [this](int id) {
+                                          services_.timers->stop_timer(id);
+                                          compute_day_marks();
+                                      });
     });
 
     activity_box_ = new QComboBox(this);
@@ -234,18 +205,18 @@ void WorkoutBrowser::apply_colours() {
 }
 
 void WorkoutBrowser::place_controls() {
-    DialogUnits du(fontMetrics());
-    const int margin = du.across(5);
-    const int gap = du.across(5);
+    const DialogUnits du(this);
+    const int margin = du.x(5);
+    const int gap = du.x(5);
     const QSize calendar_hint = calendar_->sizeHint();
-    const int left_width = std::max(du.across(225), calendar_hint.width());
-    const int calendar_height = std::max(du.down(100), calendar_hint.height());
+    const int left_width = std::max(du.x(225), calendar_hint.width());
+    const int calendar_height = std::max(du.y(100), calendar_hint.height());
     calendar_->setGeometry(margin, 0, left_width, calendar_height);
 
-    const int row_y = calendar_height + du.down(10);
-    const int row_height = std::max(du.down(14), activity_box_->sizeHint().height());
-    const int small = std::max(du.across(15), row_height);
-    const int rename_width = std::max(du.across(65), rename_button_->sizeHint().width());
+    const int row_y = calendar_height + du.y(10);
+    const int row_height = std::max(du.y(14), activity_box_->sizeHint().height());
+    const int small = std::max(du.x(15), row_height);
+    const int rename_width = std::max(du.x(65), rename_button_->sizeHint().width());
     const int box_width = left_width - 2 * small - rename_width - 3 * gap;
     int x = margin;
     activity_box_->setGeometry(x, row_y, box_width, row_height);
@@ -256,33 +227,33 @@ void WorkoutBrowser::place_controls() {
     x += small + gap;
     rename_button_->setGeometry(x, row_y, left_width + margin - x, row_height);
 
-    const int remark_height = std::max(du.down(14), remark_->sizeHint().height());
-    const int remark_y = height() - remark_height - du.down(3);
-    const int tree_y = row_y + row_height + du.down(1);
-    tree_->setGeometry(margin, tree_y, left_width, std::max(remark_y - du.down(3) - tree_y, 40));
-    const int label_width = std::max(du.across(60), remark_label_->sizeHint().width() + gap);
+    const int remark_height = std::max(du.y(14), remark_->sizeHint().height());
+    const int remark_y = height() - remark_height - du.y(3);
+    const int tree_y = row_y + row_height + du.y(1);
+    tree_->setGeometry(margin, tree_y, left_width, std::max(remark_y - du.y(3) - tree_y, 40));
+    const int label_width = std::max(du.x(60), remark_label_->sizeHint().width() + gap);
     remark_label_->setGeometry(margin, remark_y, label_width, remark_height);
     remark_->setGeometry(margin + label_width, remark_y, left_width - label_width, remark_height);
 
     const int right_x = margin + left_width + gap;
-    const int right_width = std::max(width() - right_x - margin, du.across(120));
-    const int summary_height = du.down(90);
+    const int right_width = std::max(width() - right_x - margin, du.x(120));
+    const int summary_height = du.y(90);
     summary_list_->setGeometry(right_x, 0, right_width, summary_height);
-    int lap_bottom = height() - du.down(3);
+    int lap_bottom = height() - du.y(3);
     if (ram_button_->isVisibleTo(this)) {
-        const int ram_height = std::max(du.down(11), ram_button_->sizeHint().height());
-        lap_bottom -= ram_height + du.down(2);
-        ram_button_->setGeometry(right_x + right_width - du.across(40), lap_bottom + du.down(2),
-                                 du.across(40), ram_height);
+        const int ram_height = std::max(du.y(11), ram_button_->sizeHint().height());
+        lap_bottom -= ram_height + du.y(2);
+        ram_button_->setGeometry(right_x + right_width - du.x(40), lap_bottom + du.y(2), du.x(40),
+                                 ram_height);
     }
-    lap_area_->setGeometry(right_x, summary_height + du.down(2), right_width,
-                           lap_bottom - summary_height - du.down(2));
+    lap_area_->setGeometry(right_x, summary_height + du.y(2), right_width,
+                           lap_bottom - summary_height - du.y(2));
 
-    const int side = du.across(10);
+    const int side = du.x(10);
     const int debug_x = margin + left_width + (gap - side) / 2;
     const double debug_y[4] = {225, 235, 250, 260};
     for (int i = 0; i < 4; ++i) {
-        int y = std::min(du.down(debug_y[i]), height() - (4 - i) * (side + 2));
+        int y = std::min(du.y(debug_y[i]), height() - (4 - i) * (side + 2));
         debug_buttons_[i]->setGeometry(debug_x, y, std::max(side, 8), std::max(side, 8));
     }
 }
@@ -294,12 +265,8 @@ void WorkoutBrowser::resizeEvent(QResizeEvent* event) {
 
 void WorkoutBrowser::keyPressEvent(QKeyEvent* event) {
     // Enter and Escape do nothing: the page never closes itself.
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ||
-        event->key() == Qt::Key_Escape) {
-        event->accept();
-        return;
-    }
-    QWidget::keyPressEvent(event);
+    if (!swallow_enter_and_escape(event))
+        QWidget::keyPressEvent(event);
 }
 
 BrowserSwitches WorkoutBrowser::switches() const {
@@ -374,8 +341,6 @@ void WorkoutBrowser::store_layout() {
 }
 
 void WorkoutBrowser::release_tracks_later() {
-    if (!services_.timers)
-        return;
     services_.timers->start_timer(kTrackReleaseTimer, std::chrono::milliseconds(200),
                                   [this](int id) {
                                       services_.timers->stop_timer(id);

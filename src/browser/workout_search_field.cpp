@@ -1,4 +1,4 @@
-#include "workout/ui/workout_search_field.h"
+#include "browser/workout_search_field.h"
 
 #include <QKeyEvent>
 

@@ -69,6 +69,46 @@ TEST(CalendarMarks, WordsOfTheShownMonths) {
     EXPECT_EQ(words, (std::vector<uint32_t>{1u << 30, (1u << 0) | (1u << 30)}));
 }
 
+TEST(CalendarMarks, TheSixWeeksOfAMonthGrid) {
+    struct Case {
+        int year, month, first_day_of_week;
+        CalendarDay first, last;
+        int month_count, offset;
+    } cases[] = {
+        // February 2011 begins on a Tuesday: one Monday of January before it.
+        {2011, 2, 1, {2011, 1, 31}, {2011, 3, 13}, 3, 1},
+        // February 2015 begins on a Sunday: with Sunday first, a whole week of January before it.
+        {2015, 2, 7, {2015, 1, 25}, {2015, 3, 7}, 3, 1},
+        // March 2021 begins on a Monday: with Monday first, the row before is February's.
+        {2021, 3, 1, {2021, 2, 22}, {2021, 4, 4}, 3, 1},
+        // Across the turn of a year, weeks starting on Saturday.
+        {2026, 1, 6, {2025, 12, 27}, {2026, 2, 6}, 3, 1},
+        // The same February with Sunday first: two days of January.
+        {2011, 2, 7, {2011, 1, 30}, {2011, 3, 12}, 3, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << c.year << "-" << c.month << " first " << c.first_day_of_week);
+        const CalendarGrid grid = calendar_grid(c.year, c.month, c.first_day_of_week);
+        EXPECT_EQ(grid.first_shown, c.first);
+        EXPECT_EQ(grid.last_shown, c.last);
+        EXPECT_EQ(grid.month_count, c.month_count);
+        EXPECT_EQ(grid.offset, c.offset);
+    }
+}
+
+TEST(CalendarMarks, MarkedDaysOfTheGrid) {
+    LibraryIndex index;
+    index.years.push_back(
+        folder("2011", {folder("03", {file("20110301060000.tkl"), file("20110320060000.tkl")}),
+                        folder("02", {file("20110207082550.tkl")}),
+                        folder("01", {file("20110131060000.tkl"), file("20110130060000.tkl")})}));
+    // February 2011 with Monday first: 31 January to 13 March. January is only partly shown, so
+    // it gets no marks; March 20 lies beyond the grid's last day but is in a shown month's word.
+    const std::vector<CalendarDay> marked = calendar_marked_days(index, 2011, 2, 1);
+    EXPECT_EQ(marked, (std::vector<CalendarDay>{{2011, 2, 7}, {2011, 3, 1}, {2011, 3, 20}}));
+}
+
 TEST(CalendarMarks, LookupsWalkTheIndexInOrder) {
     LibraryIndex index;
     index.years.push_back(

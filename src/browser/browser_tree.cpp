@@ -11,9 +11,11 @@
 #include <QTreeWidget>
 #include <memory>
 
+#include "browser/browser_tree_item.h"
+#include "browser/tree_images.h"
+#include "browser/workout_browser.h"
 #include "chart/ui/chart_view.h"
 #include "export/google_earth_export.h"
-#include "export/kml_user.h"
 #include "platform/text_format.h"
 #include "platform/timer_host.h"
 #include "settings/current_settings.h"
@@ -22,9 +24,6 @@
 #include "ui/prompter.h"
 #include "ui/string_ids.h"
 #include "workout/activities.h"
-#include "workout/browser/browser_tree_item.h"
-#include "workout/browser/tree_images.h"
-#include "workout/browser/workout_browser.h"
 #include "workout/calendar_marks.h"
 #include "workout/library.h"
 #include "workout/statistics.h"
@@ -37,34 +36,10 @@ QTreeWidgetItem* as_item(void* handle) {
     return static_cast<QTreeWidgetItem*>(handle);
 }
 
-// The display text straight into a QString: 20110207082550.tkl shows as 2011/02/07_08:25:50.
-QString display_text(const std::string& name) {
-    const std::size_t stem = std::min(name.find('.'), name.size());
-    static constexpr struct {
-        std::size_t from;
-        std::size_t count;
-        char after;
-    } kParts[] = {{0, 4, '/'}, {4, 2, '/'}, {6, 2, '_'}, {8, 2, ':'}, {10, 2, ':'}, {12, 2, 0}};
-    bool plain = stem == 14;
-    for (std::size_t i = 0; plain && i < stem; ++i)
-        plain = static_cast<unsigned char>(name[i]) < 0x80;
-    if (!plain)
-        return QString::fromStdString(workout_display_text(name));
-    QString text;
-    text.reserve(19);
-    for (const auto& part : kParts) {
-        for (std::size_t i = part.from; i < part.from + part.count; ++i)
-            text += QLatin1Char(name[i]);
-        if (part.after)
-            text += QLatin1Char(part.after);
-    }
-    return text;
-}
-
 QTreeWidgetItem* new_item(LibraryNode& node, const QIcon icons[4]) {
     const QIcon* icon = &icons[tree_image_for(node.is_folder, node.file_type) / 2];
     QTreeWidgetItem* item = new BrowserTreeItem(
-        node.is_folder ? QString::fromStdString(node.name) : display_text(node.name), icon);
+        QString::fromStdString(node.is_folder ? node.name : workout_display_text(node.name)), icon);
     node.tree_item = item;
     return item;
 }
@@ -146,10 +121,6 @@ QTreeWidgetItem* WorkoutBrowser::selected_item() const {
 }
 
 void WorkoutBrowser::on_selection_changed() {
-    if (!services_.timers) {
-        on_selection_timer();
-        return;
-    }
     // A quick series of changes loads only the item where it ends.
     services_.timers->start_timer(kSelectionTimer, std::chrono::milliseconds(20), [this](int id) {
         services_.timers->stop_timer(id);
@@ -173,34 +144,17 @@ void WorkoutBrowser::on_day_picked(const QDate& date) {
 }
 
 void WorkoutBrowser::compute_day_marks() {
-    // The calendar shows six weeks: the first row always holds days of the month before.
     const int year = calendar_->yearShown();
     const int month = calendar_->monthShown();
-    const QDate first_of_month(year, month, 1);
-    int back = (first_of_month.dayOfWeek() - static_cast<int>(calendar_->firstDayOfWeek()) + 7) % 7;
-    if (back == 0)
-        back = 7;
-    const QDate first_shown = first_of_month.addDays(-back);
-    const QDate last_shown = first_shown.addDays(41);
-    const int count = (last_shown.year() - first_shown.year()) * 12 + last_shown.month() -
-                      first_shown.month() + 1;
-    const int offset = first_shown.day() != 1 ? 1 : 0;
-
-    std::vector<uint32_t> words = day_mark_words(library_index(), year, month, count, offset);
     calendar_->setDateTextFormat(QDate(), QTextCharFormat());
     QTextCharFormat bold;
     bold.setFontWeight(QFont::Bold);
     QStringList shown_days;
-    for (int k = 0; k < count; ++k) {
-        const QDate month_start = QDate(first_shown.year(), first_shown.month(), 1).addMonths(k);
-        for (int d = 1; d <= 31; ++d) {
-            if (words[static_cast<std::size_t>(k)] & (1u << (d - 1))) {
-                QDate date(month_start.year(), month_start.month(), d);
-                calendar_->setDateTextFormat(date, bold);
-                if (date.month() == month)
-                    shown_days << QString::number(d);
-            }
-        }
+    for (const CalendarDay& day : calendar_marked_days(
+             library_index(), year, month, static_cast<int>(calendar_->firstDayOfWeek()))) {
+        calendar_->setDateTextFormat(QDate(day.year, day.month, day.day), bold);
+        if (day.year == year && day.month == month)
+            shown_days << QString::number(day.day);
     }
     // Screen readers get the bold days of the shown month as the calendar's description.
     const std::string days = shown_days.join(QStringLiteral(", ")).toStdString();
@@ -356,9 +310,6 @@ void WorkoutBrowser::launch_google_earth_for_loaded(const BrowserSwitches& activ
     request.data_path = library_state().paths().data_path;
     request.display_track = &loaded_.tracks.display;
     request.launch_mode = active.google_earth_mode;
-    request.user = current_kml_user();
-    KmlOptions options = current_kml_options();
-    GoogleEarthSettings settings = current_google_earth_settings();
     auto ask = [this](const std::string& text) {
         if (!services_.prompter)
             return false;
@@ -370,13 +321,10 @@ void WorkoutBrowser::launch_google_earth_for_loaded(const BrowserSwitches& activ
         prompt.default_button = kPromptOk;
         return services_.prompter->message(prompt) == kPromptOk;
     };
-    GoogleEarthExportResult result = export_to_google_earth(request, options, settings, ask,
-                                                            *services_.launcher, services_.desktop);
-    set_current_kml_options(options);
+    const GoogleEarthExportResult result = export_to_google_earth_with_settings(
+        std::move(request), ask, *services_.launcher, services_.desktop);
     if (result.status_text_id != 0)
         set_status(0, GetText(result.status_text_id));
-    if (result.launch == GoogleEarthLaunch::kWarned)
-        save_google_earth_warning(settings);
 }
 
 }  // namespace kestrun

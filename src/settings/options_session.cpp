@@ -1,4 +1,4 @@
-#include "app/core/options_session.h"
+#include "settings/options_session.h"
 
 #include <charconv>
 

@@ -1,4 +1,4 @@
-#include "workout/browser/tree_images.h"
+#include "browser/tree_images.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -7,6 +7,8 @@
 #include <QMenu>
 #include <QTreeWidget>
 
+#include "browser/activity_dialogs.h"
+#include "browser/workout_browser.h"
 #include "export/lap_export.h"
 #include "export/workout_export.h"
 #include "platform/timer_host.h"
@@ -14,10 +16,9 @@
 #include "settings/library_state.h"
 #include "settings/settings_keys.h"
 #include "ui/prompter.h"
+#include "ui/qt/qt_text.h"
 #include "ui/string_ids.h"
 #include "workout/activities.h"
-#include "workout/browser/activity_dialogs.h"
-#include "workout/browser/workout_browser.h"
 #include "workout/calendar_marks.h"
 #include "workout/import.h"
 #include "workout/library.h"
@@ -25,10 +26,6 @@
 
 namespace kestrun {
 namespace {
-
-QString qt_text(int id) {
-    return QString::fromStdString(GetText(id));
-}
 
 std::string bare_name(const std::string& path) {
     return path.substr(path.find_last_of('/') + 1);
@@ -59,8 +56,7 @@ void WorkoutBrowser::on_context_menu(const QPoint& position) {
     if (item != selected_item()) {
         tree_->setCurrentItem(item);
         // The workout under the click is loaded before the menu opens, so Export acts on it.
-        if (services_.timers)
-            services_.timers->stop_timer(kSelectionTimer);
+        services_.timers->stop_timer(kSelectionTimer);
         on_selection_timer();
     }
     std::string path;
@@ -273,8 +269,7 @@ void WorkoutBrowser::import_workouts() {
     prompt.filters = {GetText(kStrWorkoutFiles) + " (*.tkl *.ss *.gpx *.tcx)",
                       GetText(kStrLapFile) + " (*.tkl)",
                       GetText(kStrSessionSummaryFile) + " (*.ss)",
-                      GetText(kStrGpxFile) + " (*.gpx)",
-                      GetText(kStrTcxFile) + " (*.tcx)"};
+                      GetText(kStrGpxFile) + " (*.gpx)", GetText(kStrTcxFile) + " (*.tcx)"};
     prompt.default_suffix = "tkl";
     const std::vector<std::string> paths = services_.prompter->open_files(prompt);
     const BrowserSwitches active = switches();

@@ -1,8 +1,9 @@
 #pragma once
 
-#include <cstdint>
 #include <functional>
 #include <string>
+
+#include "settings/browser_switches.h"
 
 class QMenu;
 class QPoint;
@@ -15,18 +16,6 @@ class Launcher;
 class Prompter;
 class TimerHost;
 class Trash;
-
-// The switches the page reads at each load.
-struct BrowserSwitches {
-    int debug_level = 0;         // "DebugLevel"
-    bool dump_ram_mode = false;  // "System Mode" is "Dump RAM"
-    int google_earth_mode = 2;   // "GE"
-    bool skip_not_fixed = true;  // "SkipNotFixed"
-    int32_t time_zone_offset = 0;
-};
-
-// The settings file's and the registry store's switches.
-BrowserSwitches current_browser_switches();
 
 // Text for a pane of the main window's status bar.
 using StatusText = std::function<void(int pane, const std::string& text)>;

@@ -1,0 +1,50 @@
+#include "workout/import_target.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "settings/language.h"
+#include "settings/library_state.h"
+#include "ui/string_ids.h"
+#include "workout/library.h"
+#include "workout/track_log_file.h"
+
+namespace kestrun {
+
+ImportResult import_refusal(LibraryOutcome outcome, int text_id, std::string text) {
+    ImportResult result;
+    result.outcome = outcome;
+    result.message = UserMessage{text_id, std::move(text), false};
+    return result;
+}
+
+bool prepare_import_target(const std::string& file_name, ImportTarget& target,
+                           ImportResult& refusal) {
+    const std::string base = library_state().workout_folder();
+    const std::string year = file_name.substr(0, 4);
+    const std::string month = file_name.substr(4, 2);
+    target.file_name = file_name;
+    target.path = base + "/" + year + "/" + month + "/" + file_name;
+
+    std::error_code ec;
+    if (std::filesystem::exists(std::filesystem::symlink_status(target.path, ec))) {
+        refusal = import_refusal(LibraryOutcome::kRefused, kStrFileExistError,
+                                 GetText(kStrFileExistError) + "\r\n\r\n" + file_name);
+        return false;
+    }
+    if (!ensure_subfolder(base, year) || !ensure_subfolder(base + "/" + year, month)) {
+        refusal = {};
+        return false;
+    }
+    return true;
+}
+
+ImportResult finish_import(const std::string& file_name) {
+    scan_library();
+    ImportResult result =
+        import_refusal(LibraryOutcome::kDone, kStrImportFileDone, GetText(kStrImportFileDone));
+    result.file_name = file_name;
+    return result;
+}
+
+}  // namespace kestrun
