@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 #include <cstdio>
 
+#include "browser/totals_chart.h"
 #include "settings/current_settings.h"
 #include "settings/language.h"
 #include "settings/library_state.h"
@@ -17,7 +18,6 @@
 #include "workout/library.h"
 #include "workout/summary_cache.h"
 #include "workout/training_records.h"
-#include "browser/totals_chart.h"
 
 namespace kestrun {
 namespace {

@@ -14,6 +14,8 @@
 #include <QTextCharFormat>
 #include <QTreeWidget>
 
+#include "browser/workout_search_field.h"
+#include "browser/zone_bars.h"
 #include "chart/ui/chart_view.h"
 #include "platform/timer_host.h"
 #include "settings/current_settings.h"
@@ -27,6 +29,7 @@
 #include "ui/string_ids.h"
 #include "workout/page_layout.h"
 #include "workout/statistics.h"
+#include "workout/workout_search.h"
 
 namespace kestrun {
 namespace {
@@ -124,6 +127,9 @@ void WorkoutBrowser::create_controls() {
     connect(tree_, &QTreeWidget::itemSelectionChanged, this, &WorkoutBrowser::on_selection_changed);
     connect(tree_, &QTreeWidget::customContextMenuRequested, this,
             &WorkoutBrowser::on_context_menu);
+    search_field_ = new WorkoutSearchField(this);
+    connect(search_field_, &WorkoutSearchField::search_changed, this,
+            &WorkoutBrowser::apply_search);
 
     remark_label_ = new QLabel(this);
     remark_label_->setObjectName(QStringLiteral("remarkLabel"));
@@ -173,6 +179,9 @@ QWidget* WorkoutBrowser::create_lap_list() {
     chart_ = new ChartView(services_.prompter, lap_tabs_);
     lap_tabs_->addTab(lap_list_, QString());
     lap_tabs_->addTab(chart_, QString());
+    zone_bars_ = new ZoneBars(lap_tabs_);
+    lap_tabs_->addTab(zone_bars_, QString());
+    lap_tabs_->setTabVisible(2, false);
     return lap_tabs_;
 }
 
@@ -229,7 +238,9 @@ void WorkoutBrowser::place_controls() {
 
     const int remark_height = std::max(du.y(14), remark_->sizeHint().height());
     const int remark_y = height() - remark_height - du.y(3);
-    const int tree_y = row_y + row_height + du.y(1);
+    const int search_y = row_y + row_height + du.y(1);
+    search_field_->setGeometry(margin, search_y, left_width, row_height);
+    const int tree_y = search_y + row_height + du.y(1);
     tree_->setGeometry(margin, tree_y, left_width, std::max(remark_y - du.y(3) - tree_y, 40));
     const int label_width = std::max(du.x(60), remark_label_->sizeHint().width() + gap);
     remark_label_->setGeometry(margin, remark_y, label_width, remark_height);
@@ -308,6 +319,9 @@ void WorkoutBrowser::refresh_language() {
     lap_list_->setAccessibleName(qt_text(kStrLaps));
     lap_tabs_->setTabText(0, qt_text(kStrChartLapsTab));
     lap_tabs_->setTabText(1, qt_text(kStrChartTab));
+    lap_tabs_->setTabText(2, qt_text(kStrOverviewZones));
+    zone_bars_->refresh_language();
+    search_field_->refresh_language();
     chart_->reload_options();
     chart_->refresh_language();
     ram_button_->setAccessibleName(qt_text(kStrMemoryDump));

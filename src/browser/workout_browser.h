@@ -22,6 +22,9 @@ class QTreeWidgetItem;
 namespace kestrun {
 
 class ChartView;
+class WorkoutSearchField;
+class ZoneBars;
+struct WorkoutNames;
 
 // Timers of the page.
 constexpr int kDayMarksTimer = 1003;
@@ -79,10 +82,17 @@ public:
     // The tabs "Laps" and "Chart" in the lap list's place, and the chart.
     QTabWidget* lap_tabs() const { return lap_tabs_; }
     ChartView* chart() const { return chart_; }
+    // The heart-rate zones, a third tab shown for a workout with heart rate.
+    ZoneBars* zone_bars() const { return zone_bars_; }
+    // The search field above the tree.
+    WorkoutSearchField* search_field() const { return search_field_; }
 
 signals:
     // The "ram" button: the main window runs its memory-dump command.
     void memory_dump_requested();
+    // The tree was built again from a new scan of the library (a refresh, another activity, a
+    // download or an import).
+    void tree_rebuilt();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -125,6 +135,8 @@ private:
     void finish_load(const std::string& path, LoadOutcome& outcome, const BrowserSwitches& active);
     void launch_google_earth_for_loaded(const BrowserSwitches& active);
     QTreeWidgetItem* selected_item() const;
+    // Hides the tree items of workouts whose name does not hold the search text.
+    void apply_search(const QString& text);
 
     BrowserServices services_;
     std::unique_ptr<TimerHost> own_timers_;  // when the services bring none
@@ -142,6 +154,9 @@ private:
     QWidget* lap_area_ = nullptr;
     QTabWidget* lap_tabs_ = nullptr;
     ChartView* chart_ = nullptr;
+    ZoneBars* zone_bars_ = nullptr;
+    WorkoutSearchField* search_field_ = nullptr;
+    std::unique_ptr<WorkoutNames> search_names_;  // read at the first search after a rebuild
     QPushButton* ram_button_ = nullptr;
     QPushButton* debug_buttons_[4] = {};
 

@@ -24,14 +24,12 @@ const QColor kZoneColours[kZoneCount] = {QColor(140, 170, 200), QColor(110, 180,
 
 ZoneBars::ZoneBars(QWidget* parent) : QWidget(parent) {
     setObjectName("heartRateZones");
-    hide();
     refresh_language();
 }
 
 void ZoneBars::set_track(const TrackLog* track) {
     max_heart_rate_ = read_max_heart_rate();
     times_ = track ? heart_rate_zone_times(*track, max_heart_rate_) : ZoneTimes{};
-    setVisible(times_.has_heart_rate);
     describe();
     update();
 }

@@ -8,13 +8,13 @@
 #include <QTest>
 #include <cstdlib>
 
-#include "settings/current_settings.h"
-#include "settings/language.h"
-#include "workout/overview_fixture.h"
 #include "browser/totals_chart.h"
 #include "browser/training_summary_window.h"
 #include "browser/workout_search_field.h"
 #include "browser/zone_bars.h"
+#include "settings/current_settings.h"
+#include "settings/language.h"
+#include "workout/overview_fixture.h"
 
 namespace kestrun {
 namespace {
@@ -112,14 +112,14 @@ TEST_F(OverviewWindows, RecordsAreReadWhenShownAndNameTheirWorkout) {
     EXPECT_EQ(column(records, 2).back(), "2011/04/01_08:00:00");
 }
 
-TEST_F(OverviewWindows, ZoneBarsShowOnlyWithHeartRate) {
+TEST_F(OverviewWindows, ZoneBarsTellWhetherThereIsHeartRate) {
     ZoneBars bars;
     TrackLog track;
     track.add(overview_point(0, 0, 100));
     track.add(overview_point(5, 0, 180));
     track.add(overview_point(8, 0, 180));
     bars.set_track(&track);
-    EXPECT_FALSE(bars.isHidden());
+    EXPECT_TRUE(bars.has_heart_rate());
     EXPECT_EQ(bars.times().seconds, (std::array<uint32_t, 5>{5, 0, 0, 0, 3}));
     EXPECT_EQ(bars.accessibleName(), "Heart-rate zones");
     EXPECT_TRUE(bars.accessibleDescription().contains("Zone 5: 171-190, 00:00:03"))
@@ -131,9 +131,9 @@ TEST_F(OverviewWindows, ZoneBarsShowOnlyWithHeartRate) {
     without.add(overview_point(0, 0));
     without.add(overview_point(5, 0));
     bars.set_track(&without);
-    EXPECT_TRUE(bars.isHidden());
+    EXPECT_FALSE(bars.has_heart_rate());
     bars.set_track(nullptr);
-    EXPECT_TRUE(bars.isHidden());
+    EXPECT_FALSE(bars.has_heart_rate());
 }
 
 TEST(WorkoutSearchFieldTest, TypingAsksForAFilterAndEscapeClears) {
