@@ -18,6 +18,7 @@
 #include "app/core/window_rules.h"
 #include "app/device_windows.h"
 #include "browser/activity_dialogs.h"
+#include "browser/training_summary_window.h"
 #include "browser/workout_browser.h"
 #include "platform/debug_print.h"
 #include "platform/desktop_lookup.h"
@@ -38,6 +39,7 @@
 #include "ui/qt/qt_prompter.h"
 #include "ui/qt/qt_text.h"
 #include "ui/string_ids.h"
+#include "workout/summary_cache.h"
 
 namespace kestrun {
 
@@ -198,6 +200,9 @@ bool MainWindow::run_command(int command) {
         case kCmdRefresh:
             on_refresh();
             return true;
+        case kCmdTrainingSummary:
+            on_training_summary();
+            return true;
         case kCmdReceiveWatchData:
             on_receive_watch_data();
             return true;
@@ -244,6 +249,29 @@ void MainWindow::on_refresh() {
         page_hooks_.refresh();
 }
 
+void MainWindow::on_training_summary() {
+    if (!training_summary_) {
+        training_summary_ = new TrainingSummaryWindow(this);
+        training_summary_->set_cache_folder(default_summary_cache_folder());
+        connect(training_summary_, &TrainingSummaryWindow::workout_chosen, this,
+                [this](const QString& file_name, const QString&) {
+                    if (browser_)
+                        browser_->select_file_by_name(file_name.toStdString());
+                });
+        if (browser_) {
+            connect(browser_, &WorkoutBrowser::tree_rebuilt, training_summary_, [this] {
+                if (training_summary_->isVisible())
+                    training_summary_->refresh();
+            });
+        }
+    }
+    training_summary_->refresh_language();
+    training_summary_->refresh();
+    training_summary_->show();
+    training_summary_->raise();
+    training_summary_->activateWindow();
+}
+
 void MainWindow::on_option() {
     set_current_kml_options(LoadKmlOptions(settings_.current_user, settings_.unit_system()));
     OptionsDialog dialog(settings_, *prompter_, this);
@@ -256,6 +284,8 @@ void MainWindow::on_option() {
         build_menu();
         if (page_hooks_.refresh_language)
             page_hooks_.refresh_language();
+        if (training_summary_)
+            training_summary_->refresh_language();
         if (page_hooks_.refresh)
             page_hooks_.refresh();
     } else if (page_hooks_.refresh) {

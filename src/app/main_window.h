@@ -21,6 +21,7 @@ class DesktopLookup;
 class DeviceWindows;
 class Launcher;
 class Prompter;
+class TrainingSummaryWindow;
 class Trash;
 class WorkoutBrowser;
 
@@ -76,6 +77,8 @@ public:
     void on_export();
     void on_exit();
     void on_refresh();
+    // View > "Training summary": opens (or raises) the window, which follows the page's tree.
+    void on_training_summary();
     void on_receive_watch_data();
     void on_option();
     void on_quick_guide();
@@ -130,6 +133,7 @@ private:
     std::unique_ptr<DesktopLookup> desktop_;
     std::unique_ptr<ActivityDialogs> activity_dialogs_;
     WorkoutBrowser* browser_ = nullptr;
+    QPointer<TrainingSummaryWindow> training_summary_;
     std::unique_ptr<DeviceWindows> devices_;
 };
 

@@ -14,6 +14,8 @@
 #include "browser/browser_tree_item.h"
 #include "browser/tree_images.h"
 #include "browser/workout_browser.h"
+#include "browser/workout_search_field.h"
+#include "browser/zone_bars.h"
 #include "chart/ui/chart_view.h"
 #include "export/google_earth_export.h"
 #include "platform/text_format.h"
@@ -27,7 +29,9 @@
 #include "workout/calendar_marks.h"
 #include "workout/library.h"
 #include "workout/statistics.h"
+#include "workout/summary_cache.h"
 #include "workout/track_log_file.h"
+#include "workout/workout_search.h"
 
 namespace kestrun {
 namespace {
@@ -90,6 +94,10 @@ void WorkoutBrowser::build_tree() {
     }
     tree_->addTopLevelItems(years);
     compute_day_marks();
+    search_names_.reset();
+    if (!search_field_->text().isEmpty())
+        apply_search(search_field_->text());
+    emit tree_rebuilt();
 }
 
 void WorkoutBrowser::fill_activity_box() {
@@ -204,6 +212,26 @@ void WorkoutBrowser::fill_lists(const Workout* workout) {
     lap_list_->setUpdatesEnabled(true);
     chart_->set_workout(workout, workout ? &loaded_.tracks.display : nullptr);
     show_on_map(workout);
+    zone_bars_->set_track(workout ? &loaded_.raw : nullptr);
+    lap_tabs_->setTabVisible(lap_tabs_->indexOf(zone_bars_), zone_bars_->has_heart_rate());
+}
+
+void WorkoutBrowser::apply_search(const QString& text) {
+    const std::string part = text.toStdString();
+    if (!search_names_ && !part.empty()) {
+        search_names_ = std::make_unique<WorkoutNames>(read_workout_names(
+            library_state().workout_folder(), current_unit_system().time_zone_offset,
+            default_summary_cache_folder()));
+    }
+    // The calendar keeps the marks of the whole activity: only tree items are hidden.
+    static const WorkoutNames kNoNames;
+    visit_search_matches(library_index(), search_names_ ? *search_names_ : kNoNames, part,
+                         [](const LibraryNode& node, bool shown) {
+                             if (node.tree_item)
+                                 as_item(node.tree_item)->setHidden(!shown);
+                         });
+    if (!part.empty())
+        tree_->expandAll();
 }
 
 void WorkoutBrowser::show_unreadable(const std::string& path) {

@@ -16,6 +16,8 @@
 #include <QVBoxLayout>
 
 #include "chart/ui/chart_map_link.h"
+#include "browser/workout_search_field.h"
+#include "browser/zone_bars.h"
 #include "chart/ui/chart_view.h"
 #include "chart/ui/track_map_view.h"
 #include "platform/timer_host.h"
@@ -30,6 +32,7 @@
 #include "ui/string_ids.h"
 #include "workout/page_layout.h"
 #include "workout/statistics.h"
+#include "workout/workout_search.h"
 
 namespace kestrun {
 namespace {
@@ -127,6 +130,9 @@ void WorkoutBrowser::create_controls() {
     connect(tree_, &QTreeWidget::itemSelectionChanged, this, &WorkoutBrowser::on_selection_changed);
     connect(tree_, &QTreeWidget::customContextMenuRequested, this,
             &WorkoutBrowser::on_context_menu);
+    search_field_ = new WorkoutSearchField(this);
+    connect(search_field_, &WorkoutSearchField::search_changed, this,
+            &WorkoutBrowser::apply_search);
 
     remark_label_ = new QLabel(this);
     remark_label_->setObjectName(QStringLiteral("remarkLabel"));
@@ -186,6 +192,9 @@ QWidget* WorkoutBrowser::create_lap_list() {
         if (lap_tabs_->widget(index) == map_page_)
             ensure_map();
     });
+    zone_bars_ = new ZoneBars(lap_tabs_);
+    lap_tabs_->addTab(zone_bars_, QString());
+    lap_tabs_->setTabVisible(lap_tabs_->indexOf(zone_bars_), false);
     return lap_tabs_;
 }
 
@@ -257,7 +266,9 @@ void WorkoutBrowser::place_controls() {
 
     const int remark_height = std::max(du.y(14), remark_->sizeHint().height());
     const int remark_y = height() - remark_height - du.y(3);
-    const int tree_y = row_y + row_height + du.y(1);
+    const int search_y = row_y + row_height + du.y(1);
+    search_field_->setGeometry(margin, search_y, left_width, row_height);
+    const int tree_y = search_y + row_height + du.y(1);
     tree_->setGeometry(margin, tree_y, left_width, std::max(remark_y - du.y(3) - tree_y, 40));
     const int label_width = std::max(du.x(60), remark_label_->sizeHint().width() + gap);
     remark_label_->setGeometry(margin, remark_y, label_width, remark_height);
@@ -337,6 +348,9 @@ void WorkoutBrowser::refresh_language() {
     lap_tabs_->setTabText(0, qt_text(kStrChartLapsTab));
     lap_tabs_->setTabText(1, qt_text(kStrChartTab));
     lap_tabs_->setTabText(2, qt_text(kStrMapTab));
+    lap_tabs_->setTabText(lap_tabs_->indexOf(zone_bars_), qt_text(kStrOverviewZones));
+    zone_bars_->refresh_language();
+    search_field_->refresh_language();
     chart_->reload_options();
     chart_->refresh_language();
     if (map_) {

@@ -23,6 +23,9 @@ namespace kestrun {
 
 class ChartView;
 class TrackMapView;
+class WorkoutSearchField;
+class ZoneBars;
+struct WorkoutNames;
 
 // Timers of the page.
 constexpr int kDayMarksTimer = 1003;
@@ -83,10 +86,17 @@ public:
     // The "Map" tab's page, and the map on it: made when the tab is first shown (null before).
     QWidget* map_page() const { return map_page_; }
     TrackMapView* map() const { return map_; }
+    // The heart-rate zones, a third tab shown for a workout with heart rate.
+    ZoneBars* zone_bars() const { return zone_bars_; }
+    // The search field above the tree.
+    WorkoutSearchField* search_field() const { return search_field_; }
 
 signals:
     // The "ram" button: the main window runs its memory-dump command.
     void memory_dump_requested();
+    // The tree was built again from a new scan of the library (a refresh, another activity, a
+    // download or an import).
+    void tree_rebuilt();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -132,6 +142,8 @@ private:
     void finish_load(const std::string& path, LoadOutcome& outcome, const BrowserSwitches& active);
     void launch_google_earth_for_loaded(const BrowserSwitches& active);
     QTreeWidgetItem* selected_item() const;
+    // Hides the tree items of workouts whose name does not hold the search text.
+    void apply_search(const QString& text);
 
     BrowserServices services_;
     std::unique_ptr<TimerHost> own_timers_;  // when the services bring none
@@ -152,6 +164,9 @@ private:
     QWidget* map_page_ = nullptr;
     TrackMapView* map_ = nullptr;
     const Workout* map_workout_ = nullptr;  // what the map shows once it is made
+    ZoneBars* zone_bars_ = nullptr;
+    WorkoutSearchField* search_field_ = nullptr;
+    std::unique_ptr<WorkoutNames> search_names_;  // read at the first search after a rebuild
     QPushButton* ram_button_ = nullptr;
     QPushButton* debug_buttons_[4] = {};
 

@@ -63,6 +63,13 @@ std::string home_folder() {
     return without_trailing_slash(home);
 }
 
+std::string cache_home_folder() {
+    std::string dir = env_or_empty("XDG_CACHE_HOME");
+    if (!dir.empty() && dir.front() == '/')
+        return without_trailing_slash(dir);
+    return home_folder() + "/.cache";
+}
+
 std::string config_home_folder() {
     std::string dir = env_or_empty("XDG_CONFIG_HOME");
     if (!dir.empty() && dir.front() == '/')

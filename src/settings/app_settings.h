@@ -65,6 +65,8 @@ struct UserProfile {
     std::vector<std::string> activity_names;
     std::vector<uint32_t> legend = {1};
     int32_t hr_chart = 0;  // "HR_FT"
+    // "MaxHeartRate": the top of the heart-rate zones, in bpm (60..250).
+    int32_t max_heart_rate = 190;
 
     // Kept in the file: read at load and written back.
     std::array<uint32_t, 3> graph_type = {1, 3, 0};

@@ -98,6 +98,25 @@ void write_last_activity(std::string_view activity) {
     write_section_text(current_user(), "LastActivity", name);
 }
 
+bool is_valid_max_heart_rate(int bpm) {
+    return bpm >= 60 && bpm <= 250;
+}
+
+int read_max_heart_rate() {
+    int bpm = read_user_number("MaxHeartRate", 190);
+    return is_valid_max_heart_rate(bpm) ? bpm : 190;
+}
+
+bool write_max_heart_rate(int bpm) {
+    if (!is_valid_max_heart_rate(bpm))
+        return false;
+    UserProfile profile = current_user_profile();
+    profile.max_heart_rate = bpm;
+    set_current_user_profile(profile);
+    write_section_text(current_user(), "MaxHeartRate", format_text("%d", bpm));
+    return true;
+}
+
 void save_last_language_if_translated() {
     if (current_language().translated)
         SaveLastLanguage(current_user());

@@ -35,6 +35,12 @@ void write_controls_layout(std::string_view layout);
 // "LastActivity" of the current user (cut to 40 characters), also kept in the user profile.
 void write_last_activity(std::string_view activity);
 
+// "MaxHeartRate" of the current user: the top of the heart-rate zones, 60..250 bpm (default
+// 190). The write also updates the user profile; a value out of range is refused (false).
+bool is_valid_max_heart_rate(int bpm);
+int read_max_heart_rate();
+bool write_max_heart_rate(int bpm);
+
 // "LastLanguage" of the current user, when a translated language is in use.
 void save_last_language_if_translated();
 

@@ -10,6 +10,7 @@
 #include "settings/language.h"
 #include "settings/library_state.h"
 #include "settings/settings_ini.h"
+#include "settings/settings_keys.h"
 #include "ui/string_ids.h"
 
 namespace kestrun {
@@ -222,6 +223,8 @@ UserProfile LoadUserProfile(const std::string& user, const std::string& user_fol
     }
     if (read_section_number(user, "HR_FT", number) == 0)
         p.hr_chart = number;
+    if (read_section_number(user, "MaxHeartRate", number) == 0 && is_valid_max_heart_rate(number))
+        p.max_heart_rate = number;
     if (read_section_text(user, "GraphType", text) == 0) {
         std::vector<uint32_t> values = split_numbers(text);
         for (std::size_t i = 0; i < values.size() && i < p.graph_type.size(); ++i)

@@ -12,14 +12,6 @@
 
 namespace kestrun {
 
-namespace {
-
-constexpr std::string_view kSessionSummaryV10 =
-    "<< Watch Session Summary v1.0\x0D\x0A\x1A\xAA\x55\x01\x01";
-constexpr std::string_view kLapFileV10 = "<< Watch Lap File v1.0\x0D\x0A\x1A\xAA\x55\x01\x01";
-
-}  // namespace
-
 int read_session_file(const std::string& path, Workout* workout, std::string* name) {
     if (workout)
         workout->clear();

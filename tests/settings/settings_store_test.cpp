@@ -229,6 +229,23 @@ TEST_F(SettingsStore, SkipNotFixedIsOnUnlessZero) {
     EXPECT_FALSE(read_skip_not_fixed());
 }
 
+TEST_F(SettingsStore, MaxHeartRateDefaultsTo190AndKeepsItsRange) {
+    library_state().set_user_name("user");
+    EXPECT_EQ(read_max_heart_rate(), 190);
+    for (const char* bad : {"59", "251", "fast"}) {
+        write_user("MaxHeartRate", bad);
+        EXPECT_EQ(read_max_heart_rate(), 190) << bad;
+    }
+    EXPECT_FALSE(write_max_heart_rate(300));
+    EXPECT_TRUE(write_max_heart_rate(176));
+    EXPECT_EQ(read_max_heart_rate(), 176);
+    EXPECT_EQ(current_user_profile().max_heart_rate, 176);
+    write_profile_string(watch_ini(), kGlobalSection, "Current_User", "user");
+    AppSettings settings;
+    LoadSettings(settings);
+    EXPECT_EQ(current_user_profile().max_heart_rate, 176);
+}
+
 TEST_F(SettingsStore, KmlDistancesAreShownInMilesAndFeetAndStoredInKilometresAndMetres) {
     write_user("KML_SplitDistKM", "2.0");
     write_user("KML_MinDistance", "10.0");

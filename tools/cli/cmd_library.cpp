@@ -1,7 +1,11 @@
 #include <string>
 
 #include "cli.h"
+#include "settings/current_settings.h"
+#include "settings/library_state.h"
 #include "workout/library.h"
+#include "workout/summary_cache.h"
+#include "workout/workout_search.h"
 
 namespace kestrun::cli {
 namespace {
@@ -23,8 +27,23 @@ void print_nodes(CliContext& context, const std::vector<LibraryNode>& nodes, int
 }  // namespace
 
 int cmd_library(CliContext& context) {
+    bool search = false;
+    std::string text;
+    if (!context.args.empty()) {
+        if (context.args[0] != "--search" || context.args.size() != 2)
+            return fail(context, "usage: kestrun-cli library [--search TEXT]");
+        search = true;
+        text = context.args[1];
+    }
     scan_library();
-    const LibraryIndex& index = library_index();
+    LibraryIndex filtered;
+    if (search) {
+        const std::string folder = library_state().workout_folder();
+        WorkoutNames names = read_workout_names(folder, current_unit_system().time_zone_offset,
+                                                default_summary_cache_folder());
+        filtered = filter_index_by_name(library_index(), names, text);
+    }
+    const LibraryIndex& index = search ? filtered : library_index();
     std::string activities = "activities:";
     for (std::size_t i = 0; i < index.activity_names.size(); ++i) {
         activities += (i == 0 ? " " : ", ") + index.activity_names[i];

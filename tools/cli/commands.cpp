@@ -15,6 +15,9 @@ int cmd_export(CliContext& context);
 int cmd_library(CliContext& context);
 int cmd_import(CliContext& context);
 int cmd_download(CliContext& context);
+int cmd_totals(CliContext& context);
+int cmd_records(CliContext& context);
+int cmd_zones(CliContext& context);
 
 const std::vector<CommandEntry>& command_table() {
     static const std::vector<CommandEntry> table = {
@@ -31,8 +34,14 @@ const std::vector<CommandEntry>& command_table() {
 #endif
         {"export", 2, 2, "FILE OUT", cmd_export,
          "write a workout to OUT as a .tkl copy, .csv lap table, .gpx or .tcx"},
-        {"library", 0, 0, "", cmd_library,
+        {"library", 0, 2, "[--search TEXT]", cmd_library,
          "print the activities and the workout tree of the library"},
+        {"totals", 0, 3, "[--by week|month|year] [--all]", cmd_totals,
+         "print the number, time and distance of workouts by week, month or year"},
+        {"records", 0, 1, "[--all]", cmd_records,
+         "print the best efforts, the longest distance and the longest time"},
+        {"zones", 1, 1, "FILE", cmd_zones,
+         "print the time a workout spent in each heart-rate zone"},
         {"import", 1, 1, "FILE|DIR", cmd_import,
          "import a .tkl, .gpx, .tcx or .fit file (or all in DIR) into the current activity"},
         {"download", 0, 0, "", cmd_download,

@@ -20,6 +20,7 @@ enum MainCommand : int {
     kCmdPacket = 32821,
     kCmdBurnInTest = 32822,
     kCmdResetToNormalMode = 32823,
+    kCmdTrainingSummary = 31300,  // View > "Training summary"
 };
 
 struct MenuItemModel {
