@@ -17,11 +17,17 @@ set(_allowed_app/core export workout settings ui platform)
 # The Qt side: window folders above the cores they show.
 set(_allowed_platform/qt platform)
 set(_allowed_ui/qt settings ui platform)
-set(_allowed_chart/ui chart workout settings ui/qt ui platform)
+# The map's drawing and its tiles: paint/ links Qt Gui only (the command line draws maps with it);
+# tiles/ is the loader of the tile module, downloader/ and module/ the module itself.
+set(_allowed_chart/ui/paint chart workout settings ui platform)
+set(_allowed_chart/ui/tiles chart platform)
+set(_allowed_chart/ui/tiles/downloader chart/ui/tiles chart platform)
+set(_allowed_chart/ui/tiles/module chart/ui/tiles/downloader chart/ui/tiles)
+set(_allowed_chart/ui chart/ui/paint chart/ui/tiles chart workout settings ui/qt ui platform)
 set(_allowed_settings/ui settings ui/qt ui platform/qt platform)
 set(_allowed_stopwatch/ui stopwatch transfer workout settings ui/qt ui platform)
-set(_allowed_browser chart/ui chart export workout settings ui/qt ui platform/qt platform)
-set(_allowed_app app/core browser chart/ui settings/ui stopwatch/ui chart export workout stopwatch
+set(_allowed_browser chart/ui chart/ui/paint chart/ui/tiles chart export workout settings ui/qt ui platform/qt platform)
+set(_allowed_app app/core browser chart/ui chart/ui/paint chart/ui/tiles settings/ui stopwatch/ui chart export workout stopwatch
     seriallink transfer settings ui/qt ui platform/qt platform)
 set(_allowed_app/main app)
 

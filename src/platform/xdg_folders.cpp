@@ -84,13 +84,6 @@ std::string common_app_data_folder() {
     return home_folder() + "/.local/share";
 }
 
-std::string cache_home_folder() {
-    std::string dir = env_or_empty("XDG_CACHE_HOME");
-    if (!dir.empty() && dir.front() == '/')
-        return without_trailing_slash(dir);
-    return home_folder() + "/.cache";
-}
-
 std::string documents_folder() {
     std::string home = home_folder();
     std::string documents = documents_from_user_dirs(home);
