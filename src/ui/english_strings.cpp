@@ -283,6 +283,8 @@ constexpr StringEntry kEnglish[] = {
     {kStrImportFolderProgress, "Importing %u of %u: %s"},
     {kStrImportFolderCancelled, "Import cancelled"},
     {kStrFitFiles, "FIT files"},
+    {kStrImportFolderLog, "What became of each file"},
+    {kStrImportFolderBar, "Files done"},
 };
 
 // Lookups bisect the table, so an entry added out of order is a build error.

@@ -270,5 +270,7 @@ constexpr int kStrImportFolderTitle = 31115;
 constexpr int kStrImportFolderProgress = 31116;
 constexpr int kStrImportFolderCancelled = 31117;
 constexpr int kStrFitFiles = 31118;
+constexpr int kStrImportFolderLog = 31119;
+constexpr int kStrImportFolderBar = 31120;
 
 }  // namespace kestrun

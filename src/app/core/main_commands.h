@@ -20,6 +20,8 @@ enum MainCommand : int {
     kCmdPacket = 32821,
     kCmdBurnInTest = 32822,
     kCmdResetToNormalMode = 32823,
+    // File > Import folder; numbered from its text's id, clear of the system's command ids.
+    kCmdImportFolder = 31114,
 };
 
 struct MenuItemModel {
