@@ -17,6 +17,7 @@
 #include "app/core/main_commands.h"
 #include "app/core/window_rules.h"
 #include "app/device_windows.h"
+#include "app/folder_import_dialog.h"
 #include "browser/activity_dialogs.h"
 #include "browser/training_summary_window.h"
 #include "browser/workout_browser.h"
@@ -40,6 +41,7 @@
 #include "ui/qt/qt_text.h"
 #include "ui/string_ids.h"
 #include "workout/summary_cache.h"
+#include "workout/folder_import.h"
 
 namespace kestrun {
 
@@ -191,6 +193,9 @@ bool MainWindow::run_command(int command) {
         case kCmdImport:
             on_import();
             return true;
+        case kCmdImportFolder:
+            on_import_folder();
+            return true;
         case kCmdExport:
             on_export();
             return true;
@@ -233,6 +238,17 @@ bool MainWindow::run_command(int command) {
 void MainWindow::on_import() {
     if (browser_)
         browser_->import_workouts();
+}
+
+void MainWindow::on_import_folder() {
+    const std::string folder = prompter_->pick_folder(GetText(kStrImportFolderTitle), {});
+    if (folder.empty())
+        return;
+    FolderImportDialog dialog(find_workout_files(folder), current_unit_system().time_zone_offset,
+                              this);
+    dialog.exec();
+    if (dialog.counts().imported > 0 && page_hooks_.refresh)
+        page_hooks_.refresh();
 }
 
 void MainWindow::on_export() {

@@ -74,6 +74,8 @@ public:
 
     // The menu commands.
     void on_import();
+    // File > Import folder: a folder picked, its workout files imported in FolderImportDialog.
+    void on_import_folder();
     void on_export();
     void on_exit();
     void on_refresh();

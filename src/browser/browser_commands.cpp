@@ -266,10 +266,12 @@ void WorkoutBrowser::import_workouts() {
     FilePrompt prompt;
     prompt.caption = GetText(kStrMenuImport);
     // Every kind the import takes first, so a user need not switch filters to find a GPX file.
-    prompt.filters = {GetText(kStrWorkoutFiles) + " (*.tkl *.ss *.gpx *.tcx)",
+    prompt.filters = {GetText(kStrWorkoutFiles) + " (*.tkl *.ss *.gpx *.tcx *.fit)",
                       GetText(kStrLapFile) + " (*.tkl)",
                       GetText(kStrSessionSummaryFile) + " (*.ss)",
-                      GetText(kStrGpxFile) + " (*.gpx)", GetText(kStrTcxFile) + " (*.tcx)"};
+                      GetText(kStrGpxFile) + " (*.gpx)",
+                      GetText(kStrTcxFile) + " (*.tcx)",
+                      GetText(kStrFitFiles) + " (*.fit)"};
     prompt.default_suffix = "tkl";
     const std::vector<std::string> paths = services_.prompter->open_files(prompt);
     const BrowserSwitches active = switches();

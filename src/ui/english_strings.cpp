@@ -323,6 +323,8 @@ constexpr StringEntry kEnglish[] = {
     {kStrOverviewChartOf, "Chart of"},
     {kStrOverviewChart, "Totals chart"},
     {kStrOverviewMenu, "Training summary..."},
+    {kStrImportFolderLog, "What became of each file"},
+    {kStrImportFolderBar, "Files done"},
 };
 
 // Lookups bisect the table, so an entry added out of order is a build error.

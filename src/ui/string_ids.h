@@ -310,5 +310,7 @@ constexpr int kStrOverviewGroupBy = 31322;
 constexpr int kStrOverviewChartOf = 31323;
 constexpr int kStrOverviewChart = 31324;
 constexpr int kStrOverviewMenu = 31325;
+constexpr int kStrImportFolderLog = 31119;
+constexpr int kStrImportFolderBar = 31120;
 
 }  // namespace kestrun

@@ -36,12 +36,15 @@ public:
         switch (m.global) {
             case kFitRecordMessage:
                 return add_record(parse_fit_record(m, distance_sum_));
+            // Laps past the most a workout file holds are passed over, as the GPX segments are.
             case kFitLapMessage:
-                laps_.push_back(parse_fit_lap(m));
-                return laps_.size() <= ImportedWorkoutBuilder::kMaxLaps;
+                if (laps_.size() < ImportedWorkoutBuilder::kMaxLaps)
+                    laps_.push_back(parse_fit_lap(m));
+                return true;
             case kFitSessionMessage:
-                sessions_.push_back(parse_fit_session(m));
-                return sessions_.size() <= ImportedWorkoutBuilder::kMaxLaps;
+                if (sessions_.size() < ImportedWorkoutBuilder::kMaxLaps)
+                    sessions_.push_back(parse_fit_session(m));
+                return true;
             case kFitTimestampCorrelationMessage: {
                 const auto system = m.unsigned_value(kSystemTimestamp);
                 if (system && m.timestamp >= kFitMinAbsoluteTime &&

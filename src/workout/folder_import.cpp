@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/text_format.h"
 #include "settings/language.h"
 #include "ui/string_ids.h"
 #include "workout/import.h"
@@ -44,6 +45,25 @@ FolderImportItem import_one(const std::string& path, int32_t time_zone_offset) {
 }
 
 }  // namespace
+
+std::string folder_import_line(const FolderImportItem& item) {
+    switch (item.outcome) {
+        case FolderImportOutcome::kImported:
+            return format_text(GetText(kStrImportedAs).c_str(), item.path.c_str(),
+                               item.library_path.c_str());
+        case FolderImportOutcome::kSkipped:
+            return format_text(GetText(kStrImportSkipped).c_str(), item.path.c_str(),
+                               item.library_path.c_str());
+        case FolderImportOutcome::kFailed:
+            break;
+    }
+    return format_text(GetText(kStrImportFailed).c_str(), item.path.c_str(), item.reason.c_str());
+}
+
+std::string folder_import_counts_line(const FolderImportCounts& counts) {
+    return format_text(GetText(kStrImportCounts).c_str(), static_cast<unsigned>(counts.imported),
+                       static_cast<unsigned>(counts.skipped), static_cast<unsigned>(counts.failed));
+}
 
 std::vector<std::string> find_workout_files(const std::string& folder) {
     std::vector<std::string> files;

@@ -27,6 +27,12 @@ struct FolderImportCounts {
     bool cancelled = false;
 };
 
+// The line that tells what became of a file: "PATH: imported as LIBRARY-PATH", "PATH: skipped,
+// already in the library as LIBRARY-PATH" or "PATH: failed: REASON", in the current language.
+std::string folder_import_line(const FolderImportItem& item);
+// "N imported, N skipped, N failed" in the current language.
+std::string folder_import_counts_line(const FolderImportCounts& counts);
+
 // The files ending in ".fit", ".gpx", ".tcx", ".tkl" or ".ss" (any case) in `folder` and below,
 // sorted by path. Links to folders are not followed, so a loop cannot hold the walk.
 std::vector<std::string> find_workout_files(const std::string& folder);

@@ -28,9 +28,10 @@ TEST_F(ImportExportTest, ImportCopiesIntoTheLibraryAndSelectsTheWorkout) {
     page_->import_workouts();
     ASSERT_EQ(prompter.records().size(), 2u);
     EXPECT_EQ(prompter.records()[0].file.filters,
-              (std::vector<std::string>{"Workout files (*.tkl *.ss *.gpx *.tcx)",
+              (std::vector<std::string>{"Workout files (*.tkl *.ss *.gpx *.tcx *.fit)",
                                         "Lap file (*.tkl)", "Session summary file (*.ss)",
-                                        "GPS exchange file (*.gpx)", "Training Center file (*.tcx)"}));
+                                        "GPS exchange file (*.gpx)", "Training Center file (*.tcx)",
+                                        "FIT files (*.fit)"}));
     EXPECT_EQ(message_texts(), std::vector<std::string>{"Import file is done"});
     EXPECT_TRUE(file_exists(user_folder() + "/2011/02/20110207082550.tkl"));
     ASSERT_NE(page_->tree()->currentItem(), nullptr);

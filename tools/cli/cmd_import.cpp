@@ -2,9 +2,7 @@
 
 #include "cli.h"
 #include "platform/regular_file.h"
-#include "platform/text_format.h"
 #include "settings/current_settings.h"
-#include "settings/language.h"
 #include "ui/string_ids.h"
 #include "workout/folder_import.h"
 #include "workout/import.h"
@@ -43,19 +41,12 @@ int check_import_file(CliContext& context, const std::string& path) {
     }
 }
 
-std::string item_line(const FolderImportItem& item) {
-    const std::string path = escape_controls(item.path);
-    const std::string library = escape_controls(item.library_path);
-    switch (item.outcome) {
-        case FolderImportOutcome::kImported:
-            return format_text(GetText(kStrImportedAs).c_str(), path.c_str(), library.c_str());
-        case FolderImportOutcome::kSkipped:
-            return format_text(GetText(kStrImportSkipped).c_str(), path.c_str(), library.c_str());
-        case FolderImportOutcome::kFailed:
-            break;
-    }
-    return format_text(GetText(kStrImportFailed).c_str(), path.c_str(),
-                       escape_controls(item.reason).c_str());
+// The file's line with every control character of its texts shown as an escape.
+std::string item_line(FolderImportItem item) {
+    item.path = escape_controls(item.path);
+    item.library_path = escape_controls(item.library_path);
+    item.reason = escape_controls(item.reason);
+    return folder_import_line(item);
 }
 
 // One line per file as it is done, then the counts; 1 when any file failed.
@@ -68,11 +59,7 @@ int import_folder(CliContext& context, const std::string& folder) {
                                  std::fflush(context.out);
                                  return true;
                              });
-    std::fprintf(
-        context.out, "%s\n",
-        format_text(GetText(kStrImportCounts).c_str(), static_cast<unsigned>(counts.imported),
-                    static_cast<unsigned>(counts.skipped), static_cast<unsigned>(counts.failed))
-            .c_str());
+    std::fprintf(context.out, "%s\n", folder_import_counts_line(counts).c_str());
     return counts.failed > 0 ? 1 : 0;
 }
 

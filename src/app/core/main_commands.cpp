@@ -9,6 +9,7 @@ std::vector<MenuModel> build_main_menu(bool packet_dump) {
     std::vector<MenuModel> menus = {
         {GetText(kStrMenuFile),
          {{GetText(kStrMenuImport), kCmdImport},
+          {GetText(kStrImportFolderMenu), kCmdImportFolder},
           {GetText(kStrMenuExport), kCmdExport},
           {"", 0},
           {GetText(kStrMenuExit), kCmdExit}}},

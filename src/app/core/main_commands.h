@@ -21,6 +21,8 @@ enum MainCommand : int {
     kCmdBurnInTest = 32822,
     kCmdResetToNormalMode = 32823,
     kCmdTrainingSummary = 31300,  // View > "Training summary"
+    // File > Import folder; numbered from its text's id, clear of the system's command ids.
+    kCmdImportFolder = 31114,
 };
 
 struct MenuItemModel {
