@@ -279,6 +279,8 @@ constexpr StringEntry kEnglish[] = {
     {kStrMapExportPng, "Export map as PNG..."},
     {kStrMapExportSvg, "Export map as SVG..."},
     {kStrMapNotSaved, "The map could not be saved as %s"},
+    {kStrMapBadTileAddress,
+     "The map tile address must start with http:// or https:// and hold {z}, {x} and {y}"},
 };
 
 // Lookups bisect the table, so an entry added out of order is a build error.

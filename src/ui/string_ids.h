@@ -266,5 +266,6 @@ constexpr int kStrMapColourPace = 31210;
 constexpr int kStrMapExportPng = 31211;
 constexpr int kStrMapExportSvg = 31212;
 constexpr int kStrMapNotSaved = 31213;
+constexpr int kStrMapBadTileAddress = 31214;
 
 }  // namespace kestrun
