@@ -12,6 +12,7 @@
 #include <QSaveFile>
 #include <QToolTip>
 #include <QWheelEvent>
+#include <utility>
 
 #include "chart/chart_drawing.h"
 #include "chart/map_tiles.h"
@@ -29,6 +30,9 @@
 
 namespace kestrun {
 namespace {
+
+// Tracks with more points than this are made into map data on a thread of their own.
+constexpr std::size_t kBackgroundPoints = 50000;
 
 // How far the keys pan and zoom, and how near the pointer must come to the track.
 constexpr double kKeyPanPixels = 64;
@@ -68,9 +72,13 @@ TrackMapView::TrackMapView(Prompter* prompter, QWidget* parent)
     refresh_language();
 }
 
-TrackMapView::~TrackMapView() = default;
+TrackMapView::~TrackMapView() {
+    stop_build();
+}
 
 void TrackMapView::set_workout(const Workout* workout, const TrackLog* track) {
+    // The worker reads the track: it must be gone before the caller changes it.
+    stop_build();
     workout_ = workout;
     track_ = track;
     fitted_ = true;
@@ -137,6 +145,7 @@ void TrackMapView::set_tile_root(const std::string& root) {
 }
 
 void TrackMapView::invalidate() {
+    stop_build();
     dirty_ = true;
     scene_.reset();
     setAccessibleName(text(kStrMapName));
@@ -144,35 +153,107 @@ void TrackMapView::invalidate() {
     // workout shown before.
     setAccessibleDescription(QString());
     if (isVisible()) {
-        ensure_built();
+        start_build();
         update();
     }
 }
 
+void TrackMapView::start_build() {
+    if (!dirty_ || building_)
+        return;
+    if (!track_ || track_->size() <= kBackgroundPoints) {
+        ensure_built();
+        return;
+    }
+    building_ = true;
+    stop_ = false;
+    const TrackLog* track = track_;
+    const Workout* workout = workout_;
+    UnitSystem units = current_unit_system();
+    MapColouring colours = colouring();
+    bool pace = reads_pace();
+    worker_ = std::thread([this, track, workout, units, colours, pace] {
+        auto scene = std::make_unique<MapScene>(*track, workout, units, colours, pace, &stop_);
+        if (stop_)
+            return;
+        {
+            std::lock_guard lock(built_mutex_);
+            built_scene_ = std::move(scene);
+        }
+        QMetaObject::invokeMethod(
+            this, [this] { take_built_scene(); }, Qt::QueuedConnection);
+    });
+}
+
+void TrackMapView::stop_build() {
+    if (worker_.joinable()) {
+        stop_ = true;
+        worker_.join();
+    }
+    building_ = false;
+    std::lock_guard lock(built_mutex_);
+    built_scene_.reset();
+}
+
+void TrackMapView::take_built_scene() {
+    if (!building_)
+        return;  // dropped meanwhile
+    if (worker_.joinable())
+        worker_.join();
+    building_ = false;
+    {
+        std::lock_guard lock(built_mutex_);
+        scene_ = std::move(built_scene_);
+    }
+    if (!scene_) {
+        ensure_built();
+        return;
+    }
+    dirty_ = false;
+    // The colouring may have changed while the data was made.
+    if (scene_->colours().colouring != colouring() || scene_->colours().pace != reads_pace())
+        scene_->set_colouring(*track_, colouring(), reads_pace());
+    scene_ready(map_description(scene_->track()));
+    update();
+}
+
 void TrackMapView::ensure_built() {
+    if (building_) {
+        // Wait for the worker rather than make the data twice.
+        if (worker_.joinable())
+            worker_.join();
+        take_built_scene();
+        return;
+    }
     if (!dirty_)
         return;
     dirty_ = false;
     std::string description;
-    if (track_ && workout_) {
+    if (track_) {
         scene_ = std::make_unique<MapScene>(*track_, workout_, current_unit_system(), colouring(),
-                                            reads_pace());
-        description = map_description(scene_->track());
-    } else if (track_) {
-        scene_ = std::make_unique<MapScene>(*track_, nullptr, current_unit_system(), colouring(),
                                             reads_pace());
         description = map_description(scene_->track());
     } else {
         description = GetText(workout_ ? kStrNoGpsData : kStrChartNothing);
     }
+    scene_ready(description);
+}
+
+void TrackMapView::scene_ready(std::string description) {
     if (fitted_ && scene_)
         view_ = fit_bounds(scene_->track().bounds, width(), height());
     setAccessibleDescription(QString::fromStdString(description));
+    if (pending_mark_ >= 0) {
+        double x = std::exchange(pending_mark_, -1);
+        mark_x(pending_axis_, x);
+    }
 }
 
 void TrackMapView::fit() {
-    ensure_built();
     fitted_ = true;
+    if (building_)
+        return;  // fitted when the data comes
+    ensure_built();
     if (scene_)
         view_ = fit_bounds(scene_->track().bounds, width(), height());
     update();
@@ -185,16 +266,25 @@ void TrackMapView::set_view(const MapViewport& view) {
 }
 
 void TrackMapView::zoom_by(double steps) {
+    if (building_)
+        return;
     ensure_built();
     set_view(zoomed(view_, steps, width() / 2.0, height() / 2.0));
 }
 
 void TrackMapView::pan_by(double dx, double dy) {
+    if (building_)
+        return;
     ensure_built();
     set_view(panned(view_, dx, dy));
 }
 
 void TrackMapView::mark_seconds(double seconds) {
+    if (building_) {
+        pending_axis_ = ChartXAxis::Time;
+        pending_mark_ = seconds;
+        return;
+    }
     ensure_built();
     long point = seconds >= 0 && scene_ ? scene_->point_at_seconds(seconds) : -1;
     if (point != marked_) {
@@ -208,6 +298,11 @@ void TrackMapView::mark_x(ChartXAxis axis, double x) {
         mark_seconds(x);
         return;
     }
+    if (building_) {
+        pending_axis_ = axis;
+        pending_mark_ = x;
+        return;
+    }
     ensure_built();
     long point = scene_ ? scene_->point_at_distance(x) : -1;
     if (point != marked_) {
@@ -217,8 +312,14 @@ void TrackMapView::mark_x(ChartXAxis axis, double x) {
 }
 
 void TrackMapView::paintEvent(QPaintEvent*) {
-    ensure_built();
+    start_build();
     QPainter painter(this);
+    if (building_) {
+        // The data is on its way; the map is drawn when it is there.
+        painter.fillRect(rect(), QColor(map_colors::kBackground.red, map_colors::kBackground.green,
+                                        map_colors::kBackground.blue));
+        return;
+    }
     if (!scene_ || scene_->empty()) {
         painter.setRenderHint(QPainter::Antialiasing, true);
         PainterCanvas canvas(painter);
@@ -241,6 +342,8 @@ void TrackMapView::resizeEvent(QResizeEvent* event) {
 }
 
 void TrackMapView::wheelEvent(QWheelEvent* event) {
+    if (building_)
+        return;
     ensure_built();
     double steps = event->angleDelta().y() / 120.0 * kKeyZoomSteps;
     if (steps == 0)
@@ -327,6 +430,8 @@ void TrackMapView::leaveEvent(QEvent* event) {
 }
 
 void TrackMapView::hover(QPoint position) {
+    if (building_)
+        return;
     ensure_built();
     long point =
         scene_ ? scene_->nearest_point(view_, position.x(), position.y(), kHoverReach) : -1;
@@ -343,6 +448,8 @@ void TrackMapView::hover(QPoint position) {
 }
 
 QString TrackMapView::tip_at(QPoint position) {
+    if (building_)
+        return {};
     ensure_built();
     if (!scene_ || !track_)
         return {};
@@ -355,7 +462,7 @@ QString TrackMapView::tip_at(QPoint position) {
 
 bool TrackMapView::event(QEvent* event) {
     if (event->type() == QEvent::Show && dirty_)
-        ensure_built();
+        start_build();
     return QWidget::event(event);
 }
 
