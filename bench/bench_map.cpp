@@ -222,7 +222,8 @@ struct Page {
 };
 
 // The selection with the "Laps" tab in front and with the "Map" tab in front, one after the
-// other in each round.
+// other in each round, until the page has painted; and, beside it, the wall time until the map
+// shows the track (its data is made on a thread of its own).
 void BM_SelectWithMapTab(benchmark::State& state) {
     static std::unique_ptr<Page> page = std::make_unique<Page>();
     if (!page->large || !page->small) {
@@ -230,11 +231,19 @@ void BM_SelectWithMapTab(benchmark::State& state) {
         return;
     }
     Timed laps, map;
+    double shown = 0;  // wall seconds from the selection until the map shows the track
     for (auto _ : state) {
         page->select_large(laps, 0);
+        auto start = Clock::now();
         page->select_large(map, 2);
-        if (!page->page->map() || !page->page->map()->built() ||
-            page->page->map()->scene()->track().size() < kPoints / 2) {
+        // The map's data comes from its own thread after the selection; wait for it, untimed
+        // but for the wall clock, and check that it is the workout's.
+        TrackMapView* view = page->page->map();
+        while (view && !view->built())
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        view->repaint();
+        shown += std::chrono::duration<double>(Clock::now() - start).count();
+        if (!view || !view->scene() || view->scene()->track().size() < kPoints / 2) {
             state.SkipWithError("the map did not show the workout");
             return;
         }
@@ -244,6 +253,7 @@ void BM_SelectWithMapTab(benchmark::State& state) {
     state.counters["map_ms"] = map.cpu / n * 1e3;
     state.counters["map_over_laps_cpu"] = map.cpu / laps.cpu;
     state.counters["map_over_laps_wall"] = map.wall / laps.wall;
+    state.counters["map_shown_wall_ms"] = shown / n * 1e3;
     page->page->lap_tabs()->setCurrentIndex(0);
 }
 BENCHMARK(BM_SelectWithMapTab)->Unit(benchmark::kMillisecond)->Iterations(4);
