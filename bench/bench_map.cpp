@@ -1,25 +1,35 @@
 // The track map of a 1,000,000-point workout drawn at 800x600, against QPainter drawing every
 // point as one polyline into a picture of the same size in the same run (target: the map in at
-// most 1/20 of that time). The map's data (projection and simplification) is made once per
-// workout; its first drawing at a zoom also works out that zoom's level, so both the first and
-// the repeated drawings are timed, and the data itself. Times are the thread's processor time
-// beside the wall clock, since a shared machine's wall clock says more about the other processes.
+// most 1/20 of that time); and selecting that workout on the workout page with the "Map" tab in
+// front against the same selection with the "Laps" tab in front (target: at most 1.2 times). The
+// map's data (projection and simplification) is made once per workout; its first drawing at a zoom
+// also works out that zoom's level, so both the first and the repeated drawings are timed, and the
+// data itself. Times are the thread's processor time beside the wall clock, since a shared
+// machine's wall clock says more about the other processes.
 #include <benchmark/benchmark.h>
 #include <time.h>
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QImage>
 #include <QPainter>
 #include <QPen>
 #include <QPolygonF>
+#include <QSignalBlocker>
+#include <QTabWidget>
+#include <QTreeWidget>
 #include <chrono>
 #include <cmath>
 #include <memory>
 #include <random>
 
+#include "browser/workout_browser.h"
 #include "chart/map_scene.h"
 #include "chart/ui/paint/map_painting.h"
+#include "chart/ui/track_map_view.h"
+#include "settings/library_state.h"
 #include "support.h"
+#include "workout/library.h"
+#include "workout/track_log_file.h"
 
 namespace {
 
@@ -146,6 +156,108 @@ void BM_MapAgainstPolyline(benchmark::State& state) {
 }
 BENCHMARK(BM_MapAgainstPolyline)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The page over a library holding the large workout and a small one to select in between.
+struct Page {
+    std::unique_ptr<WorkoutBrowser> page;
+    QTreeWidgetItem* large = nullptr;
+    QTreeWidgetItem* small = nullptr;
+    Page() {
+        bench::temp_library();
+        Workout workout;
+        workout.summary.set_start(11, 2, 7, 0, 0, 0);
+        workout.summary.set_lap_count(20);
+        for (int lap = 1; lap <= 20; ++lap) {
+            int64_t end = lap * 50000;
+            LapRecord record;
+            record.set_split(static_cast<uint8_t>(end / 3600), static_cast<uint8_t>(end / 60 % 60),
+                             static_cast<uint8_t>(end % 60), 0);
+            workout.add_lap(record);
+        }
+        std::string file_name;
+        write_track_log(workout, big_track(), "large", 1.0, file_name);
+        Workout little;
+        little.summary.set_start(11, 1, 3, 9, 0, 0);
+        little.summary.set_lap_count(1);
+        LapRecord lap;
+        lap.set_split(0, 5, 0, 0);
+        little.add_lap(lap);
+        TrackLog few;
+        for (int i = 0; i < 10; ++i) {
+            TrackPoint p;
+            p.set_satellites(7);
+            p.set_datetime(11, 1, 3, 9, 0, static_cast<uint8_t>(i));
+            few.add(p);
+        }
+        write_track_log(little, few, "small", 1.0, file_name);
+        scan_library();
+        BrowserServices services;  // no timers: a selection loads at once
+        page = std::make_unique<WorkoutBrowser>(std::move(services));
+        page->resize(1100, 700);
+        page->show();
+        page->fill_activity_box();
+        page->build_tree();
+        large = find("2011/02/07_00:00:00");
+        small = find("2011/01/03_09:00:00");
+    }
+    QTreeWidgetItem* find(const char* text) const {
+        auto found = page->tree()->findItems(QString::fromLatin1(text),
+                                             Qt::MatchExactly | Qt::MatchRecursive);
+        return found.isEmpty() ? nullptr : found.front();
+    }
+    void select(QTreeWidgetItem* item) {
+        {
+            QSignalBlocker quiet(page->tree());
+            page->tree()->setCurrentItem(item, 0, QItemSelectionModel::ClearAndSelect);
+        }
+        page->load_selected_workout();
+        page->repaint();
+        QApplication::processEvents();
+    }
+    // Selects the large workout with the given tab in front, until the page has painted.
+    void select_large(Timed& timed, int tab) {
+        page->lap_tabs()->setCurrentIndex(tab);
+        select(small);
+        timed.add([&] { select(large); });
+    }
+};
+
+// The selection with the "Laps" tab in front and with the "Map" tab in front, one after the
+// other in each round, until the page has painted; and, beside it, the wall time until the map
+// shows the track (its data is made on a thread of its own).
+void BM_SelectWithMapTab(benchmark::State& state) {
+    static std::unique_ptr<Page> page = std::make_unique<Page>();
+    if (!page->large || !page->small) {
+        state.SkipWithError("the page lists no workouts");
+        return;
+    }
+    Timed laps, map;
+    double shown = 0;  // wall seconds from the selection until the map shows the track
+    for (auto _ : state) {
+        page->select_large(laps, 0);
+        auto start = Clock::now();
+        page->select_large(map, 2);
+        // The map's data comes from its own thread after the selection; wait for it, untimed
+        // but for the wall clock, and check that it is the workout's.
+        TrackMapView* view = page->page->map();
+        while (view && !view->built())
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        view->repaint();
+        shown += std::chrono::duration<double>(Clock::now() - start).count();
+        if (!view || !view->scene() || view->scene()->track().size() < kPoints / 2) {
+            state.SkipWithError("the map did not show the workout");
+            return;
+        }
+    }
+    auto n = static_cast<double>(state.iterations());
+    state.counters["laps_ms"] = laps.cpu / n * 1e3;
+    state.counters["map_ms"] = map.cpu / n * 1e3;
+    state.counters["map_over_laps_cpu"] = map.cpu / laps.cpu;
+    state.counters["map_over_laps_wall"] = map.wall / laps.wall;
+    state.counters["map_shown_wall_ms"] = shown / n * 1e3;
+    page->page->lap_tabs()->setCurrentIndex(0);
+}
+BENCHMARK(BM_SelectWithMapTab)->Unit(benchmark::kMillisecond)->Iterations(4);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -153,7 +265,7 @@ int main(int argc, char** argv) {
     char name[] = "bench_map";
     char* qt_argv[] = {name, nullptr};
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication application(qt_argc, qt_argv);
+    QApplication application(qt_argc, qt_argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -9,6 +9,8 @@
 
 #include "browser/activity_dialogs.h"
 #include "browser/workout_browser.h"
+
+#include "chart/ui/track_map_view.h"
 #include "export/lap_export.h"
 #include "export/workout_export.h"
 #include "platform/timer_host.h"
@@ -252,6 +254,9 @@ void WorkoutBrowser::save_remark() {
 void WorkoutBrowser::refresh_library() {
     scan_library();
     build_tree();
+    // The Options dialog may have changed the map's tile settings.
+    if (map_)
+        map_->reload_settings();
 }
 
 void WorkoutBrowser::refresh_after_download(const std::string& last_written_path) {

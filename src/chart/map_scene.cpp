@@ -12,9 +12,9 @@
 namespace kestrun {
 
 MapScene::MapScene(const TrackLog& track, const Workout* workout, const UnitSystem& units,
-                   MapColouring colouring, bool pace)
-    : track_(map_track(track, workout, units)),
-      tolerances_(simplification_tolerances(track_.points, track_.breaks)) {
+                   MapColouring colouring, bool pace, const std::atomic<bool>* stop)
+    : track_(map_track(track, workout, units, stop)),
+      tolerances_(simplification_tolerances(track_.points, track_.breaks, stop)) {
     set_colouring(track, colouring, pace);
 }
 

@@ -26,8 +26,9 @@ struct MapLevel {
 class MapScene {
 public:
     MapScene() = default;
+    // `stop` lets a background build end early; the scene is then incomplete and is dropped.
     MapScene(const TrackLog& track, const Workout* workout, const UnitSystem& units,
-             MapColouring colouring, bool pace);
+             MapColouring colouring, bool pace, const std::atomic<bool>* stop = nullptr);
 
     const MapTrack& track() const { return track_; }
     const MapColourScale& colours() const { return colours_; }

@@ -28,7 +28,8 @@ double segment_distance(WorldPoint p, WorldPoint a, WorldPoint b) {
 }
 
 std::vector<float> simplification_tolerances(const std::vector<WorldPoint>& points,
-                                             const std::vector<uint8_t>& breaks) {
+                                             const std::vector<uint8_t>& breaks,
+                                             const std::atomic<bool>* stop) {
     constexpr float kAlways = std::numeric_limits<float>::infinity();
     std::vector<float> tolerance(points.size(), 0.0f);
     struct Span {
@@ -46,6 +47,8 @@ std::vector<float> simplification_tolerances(const std::vector<WorldPoint>& poin
         tolerance[i - 1] = kAlways;
         stack.push_back({start, i - 1, kAlways});
         while (!stack.empty()) {
+            if (stop && stop->load(std::memory_order_relaxed))
+                return tolerance;
             Span span = stack.back();
             stack.pop_back();
             if (span.last <= span.first + 1)

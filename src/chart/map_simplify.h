@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -14,8 +15,10 @@ namespace kestrun {
 
 // `breaks[i]` is set where the line does not come into point i; the ends of every line are
 // always kept. The result holds one tolerance per point in world units; the ends hold infinity.
+// `stop`, when set while it runs, ends it early with part of the tolerances.
 std::vector<float> simplification_tolerances(const std::vector<WorldPoint>& points,
-                                             const std::vector<uint8_t>& breaks);
+                                             const std::vector<uint8_t>& breaks,
+                                             const std::atomic<bool>* stop = nullptr);
 
 // The zoom level whose simplification draws a map at `zoom` without moving the line by more
 // than half a pixel: the next whole zoom at or above it.

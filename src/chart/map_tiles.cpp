@@ -54,12 +54,4 @@ std::string tile_address(const std::string& address_template, const TileId& tile
     return address;
 }
 
-bool is_usable_tile_address(const std::string& address_template) {
-    bool scheme =
-        address_template.rfind("http://", 0) == 0 || address_template.rfind("https://", 0) == 0;
-    return scheme && address_template.find("{z}") != std::string::npos &&
-           address_template.find("{x}") != std::string::npos &&
-           address_template.find("{y}") != std::string::npos;
-}
-
 }  // namespace kestrun

@@ -35,7 +35,4 @@ public:
     virtual void want(const TileId& tile, bool stale) = 0;
 };
 
-// True for an address the downloader can fetch: http or https with all three placeholders.
-bool is_usable_tile_address(const std::string& address_template);
-
 }  // namespace kestrun

@@ -11,7 +11,8 @@
 
 namespace kestrun {
 
-MapTrack map_track(const TrackLog& track, const Workout* workout, const UnitSystem& units) {
+MapTrack map_track(const TrackLog& track, const Workout* workout, const UnitSystem& units,
+                   const std::atomic<bool>* stop) {
     MapTrack map;
     map.units = units;
     std::vector<double> lap_ends;  // seconds
@@ -39,6 +40,8 @@ MapTrack map_track(const TrackLog& track, const Workout* workout, const UnitSyst
     std::size_t next_lap = 0;
     const std::vector<TrackPoint>& points = track.points();
     for (std::size_t i = 0; i < points.size(); ++i) {
+        if (stop && (i & 0xFFFF) == 0 && stop->load(std::memory_order_relaxed))
+            break;
         const TrackPoint& point = points[i];
         elapsed = clock.elapsed(point);
         tenths_of_metres += point.step_distance();

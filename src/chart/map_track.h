@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -37,8 +38,11 @@ struct MapTrack {
 };
 
 // The map data of `track`; the laps of `workout`, when given, place the lap marks where the
-// elapsed time passes each lap's cumulative time (as the chart places its lap boundaries).
-MapTrack map_track(const TrackLog& track, const Workout* workout, const UnitSystem& units);
+// elapsed time passes each lap's cumulative time (as the chart places its lap boundaries). When
+// `stop` is set while it runs (a background build that is no longer wanted), it ends early with
+// part of the data.
+MapTrack map_track(const TrackLog& track, const Workout* workout, const UnitSystem& units,
+                   const std::atomic<bool>* stop = nullptr);
 
 // "50.12345° N, 10.12345° E"
 std::string position_text(GeoPoint position);

@@ -4,6 +4,12 @@
 
 namespace kestrun {
 
+bool is_usable_tile_address(const std::string& address) {
+    bool scheme = address.rfind("http://", 0) == 0 || address.rfind("https://", 0) == 0;
+    return scheme && address.find("{z}") != std::string::npos &&
+           address.find("{x}") != std::string::npos && address.find("{y}") != std::string::npos;
+}
+
 MapSettings load_map_settings() {
     MapSettings settings;
     int32_t number = 0;

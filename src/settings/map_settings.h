@@ -15,6 +15,9 @@ struct MapSettings {
     std::string tile_address = kDefaultTileAddress;  // {z}, {x} and {y} stand for the tile
 };
 
+// True for an address the downloads can use: http or https with {z}, {x} and {y}.
+bool is_usable_tile_address(const std::string& address);
+
 // The stored settings; a missing or unknown value keeps its default.
 MapSettings load_map_settings();
 // 0 when written.

@@ -325,6 +325,8 @@ constexpr StringEntry kEnglish[] = {
     {kStrOverviewMenu, "Training summary..."},
     {kStrImportFolderLog, "What became of each file"},
     {kStrImportFolderBar, "Files done"},
+    {kStrMapBadTileAddress,
+     "The map tile address must start with http:// or https:// and hold {z}, {x} and {y}"},
 };
 
 // Lookups bisect the table, so an entry added out of order is a build error.

@@ -312,5 +312,6 @@ constexpr int kStrOverviewChart = 31324;
 constexpr int kStrOverviewMenu = 31325;
 constexpr int kStrImportFolderLog = 31119;
 constexpr int kStrImportFolderBar = 31120;
+constexpr int kStrMapBadTileAddress = 31214;
 
 }  // namespace kestrun

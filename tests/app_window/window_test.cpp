@@ -1,4 +1,6 @@
+#include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPushButton>
@@ -18,6 +20,7 @@
 #include "platform/launcher.h"
 #include "platform/message.h"
 #include "settings/language.h"
+#include "settings/map_settings.h"
 #include "settings/ui/data_path_dialog.h"
 #include "settings/ui/options_dialog.h"
 #include "ui/prompter.h"
@@ -203,6 +206,33 @@ TEST_F(WindowTest, OptionsLanguageChangeRebuildsTheMenuAndSavesDespiteAProxyEntr
     EXPECT_EQ(global_key("DataPath"), other);
     EXPECT_EQ(user_key("LastLanguage"), "German (Deutsch),de.ini");
     EXPECT_EQ(window->menuBar()->actions().first()->text(), QStringLiteral("Datei"));
+}
+
+TEST_F(WindowTest, OptionsTurnTileDownloadsOnOnlyWithAUsableAddress) {
+    auto window = started_window();
+    on_next_dialog([this](QDialog* dialog) {
+        auto* options = qobject_cast<OptionsDialog*>(dialog);
+        ASSERT_NE(options, nullptr);
+        // Off until the user turns it on, with the OpenStreetMap address.
+        EXPECT_FALSE(options->tile_download_box()->isChecked());
+        EXPECT_EQ(options->tile_address_field()->text().toStdString(), kDefaultTileAddress);
+        options->tile_download_box()->setChecked(true);
+        options->tile_address_field()->setText(QStringLiteral("ftp://tiles.example/{z}/{x}/{y}"));
+        options->save_button()->click();
+        ASSERT_EQ(prompter_.messages().size(), 1u);
+        EXPECT_EQ(prompter_.messages()[0].text,
+                  "The map tile address must start with http:// or https:// and hold {z}, {x} "
+                  "and {y}");
+        EXPECT_TRUE(options->isVisible());
+        EXPECT_FALSE(load_map_settings().download_tiles);
+        options->tile_address_field()->setText(
+            QStringLiteral("https://tiles.example/{z}/{x}/{y}.png"));
+        options->save_button()->click();
+    });
+    window->run_command(32771);
+    MapSettings saved = load_map_settings();
+    EXPECT_TRUE(saved.download_tiles);
+    EXPECT_EQ(saved.tile_address, "https://tiles.example/{z}/{x}/{y}.png");
 }
 
 TEST_F(WindowTest, EveryControlHasAnAccessibleNameInEnglishAndGerman) {

@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 
+#include "settings/map_settings.h"
+
 namespace kestrun {
 namespace {
 

@@ -1,7 +1,6 @@
 #include "chart/ui/track_map_view.h"
 
 #include <QAccessibleWidget>
-#include <QActionGroup>
 #include <QContextMenuEvent>
 #include <QHelpEvent>
 #include <QImage>
@@ -9,26 +8,25 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QSaveFile>
 #include <QToolTip>
 #include <QWheelEvent>
+#include <utility>
 
 #include "chart/chart_drawing.h"
 #include "chart/map_tiles.h"
-#include "chart/svg_canvas.h"
 #include "chart/ui/paint/map_painting.h"
 #include "chart/ui/paint/painter_canvas.h"
 #include "chart/ui/tiles/tile_downloads.h"
-#include "platform/atomic_file.h"
 #include "platform/file_times.h"
-#include "platform/text_format.h"
 #include "settings/current_settings.h"
 #include "settings/language.h"
-#include "ui/prompter.h"
 #include "ui/string_ids.h"
 
 namespace kestrun {
 namespace {
+
+// Tracks with more points than this are made into map data on a thread of their own.
+constexpr std::size_t kBackgroundPoints = 50000;
 
 // How far the keys pan and zoom, and how near the pointer must come to the track.
 constexpr double kKeyPanPixels = 64;
@@ -68,9 +66,13 @@ TrackMapView::TrackMapView(Prompter* prompter, QWidget* parent)
     refresh_language();
 }
 
-TrackMapView::~TrackMapView() = default;
+TrackMapView::~TrackMapView() {
+    stop_build();
+}
 
 void TrackMapView::set_workout(const Workout* workout, const TrackLog* track) {
+    // The worker reads the track: it must be gone before the caller changes it.
+    stop_build();
     workout_ = workout;
     track_ = track;
     fitted_ = true;
@@ -137,6 +139,7 @@ void TrackMapView::set_tile_root(const std::string& root) {
 }
 
 void TrackMapView::invalidate() {
+    stop_build();
     dirty_ = true;
     scene_.reset();
     setAccessibleName(text(kStrMapName));
@@ -144,35 +147,107 @@ void TrackMapView::invalidate() {
     // workout shown before.
     setAccessibleDescription(QString());
     if (isVisible()) {
-        ensure_built();
+        start_build();
         update();
     }
 }
 
+void TrackMapView::start_build() {
+    if (!dirty_ || building_)
+        return;
+    if (!track_ || track_->size() <= kBackgroundPoints) {
+        ensure_built();
+        return;
+    }
+    building_ = true;
+    stop_ = false;
+    const TrackLog* track = track_;
+    const Workout* workout = workout_;
+    UnitSystem units = current_unit_system();
+    MapColouring colours = colouring();
+    bool pace = reads_pace();
+    worker_ = std::thread([this, track, workout, units, colours, pace] {
+        auto scene = std::make_unique<MapScene>(*track, workout, units, colours, pace, &stop_);
+        if (stop_)
+            return;
+        {
+            std::lock_guard lock(built_mutex_);
+            built_scene_ = std::move(scene);
+        }
+        QMetaObject::invokeMethod(
+            this, [this] { take_built_scene(); }, Qt::QueuedConnection);
+    });
+}
+
+void TrackMapView::stop_build() {
+    if (worker_.joinable()) {
+        stop_ = true;
+        worker_.join();
+    }
+    building_ = false;
+    std::lock_guard lock(built_mutex_);
+    built_scene_.reset();
+}
+
+void TrackMapView::take_built_scene() {
+    if (!building_)
+        return;  // dropped meanwhile
+    if (worker_.joinable())
+        worker_.join();
+    building_ = false;
+    {
+        std::lock_guard lock(built_mutex_);
+        scene_ = std::move(built_scene_);
+    }
+    if (!scene_) {
+        ensure_built();
+        return;
+    }
+    dirty_ = false;
+    // The colouring may have changed while the data was made.
+    if (scene_->colours().colouring != colouring() || scene_->colours().pace != reads_pace())
+        scene_->set_colouring(*track_, colouring(), reads_pace());
+    scene_ready(map_description(scene_->track()));
+    update();
+}
+
 void TrackMapView::ensure_built() {
+    if (building_) {
+        // Wait for the worker rather than make the data twice.
+        if (worker_.joinable())
+            worker_.join();
+        take_built_scene();
+        return;
+    }
     if (!dirty_)
         return;
     dirty_ = false;
     std::string description;
-    if (track_ && workout_) {
+    if (track_) {
         scene_ = std::make_unique<MapScene>(*track_, workout_, current_unit_system(), colouring(),
-                                            reads_pace());
-        description = map_description(scene_->track());
-    } else if (track_) {
-        scene_ = std::make_unique<MapScene>(*track_, nullptr, current_unit_system(), colouring(),
                                             reads_pace());
         description = map_description(scene_->track());
     } else {
         description = GetText(workout_ ? kStrNoGpsData : kStrChartNothing);
     }
+    scene_ready(description);
+}
+
+void TrackMapView::scene_ready(std::string description) {
     if (fitted_ && scene_)
         view_ = fit_bounds(scene_->track().bounds, width(), height());
     setAccessibleDescription(QString::fromStdString(description));
+    if (pending_mark_ >= 0) {
+        double x = std::exchange(pending_mark_, -1);
+        mark_x(pending_axis_, x);
+    }
 }
 
 void TrackMapView::fit() {
-    ensure_built();
     fitted_ = true;
+    if (building_)
+        return;  // fitted when the data comes
+    ensure_built();
     if (scene_)
         view_ = fit_bounds(scene_->track().bounds, width(), height());
     update();
@@ -185,16 +260,25 @@ void TrackMapView::set_view(const MapViewport& view) {
 }
 
 void TrackMapView::zoom_by(double steps) {
+    if (building_)
+        return;
     ensure_built();
     set_view(zoomed(view_, steps, width() / 2.0, height() / 2.0));
 }
 
 void TrackMapView::pan_by(double dx, double dy) {
+    if (building_)
+        return;
     ensure_built();
     set_view(panned(view_, dx, dy));
 }
 
 void TrackMapView::mark_seconds(double seconds) {
+    if (building_) {
+        pending_axis_ = ChartXAxis::Time;
+        pending_mark_ = seconds;
+        return;
+    }
     ensure_built();
     long point = seconds >= 0 && scene_ ? scene_->point_at_seconds(seconds) : -1;
     if (point != marked_) {
@@ -208,6 +292,11 @@ void TrackMapView::mark_x(ChartXAxis axis, double x) {
         mark_seconds(x);
         return;
     }
+    if (building_) {
+        pending_axis_ = axis;
+        pending_mark_ = x;
+        return;
+    }
     ensure_built();
     long point = scene_ ? scene_->point_at_distance(x) : -1;
     if (point != marked_) {
@@ -217,8 +306,14 @@ void TrackMapView::mark_x(ChartXAxis axis, double x) {
 }
 
 void TrackMapView::paintEvent(QPaintEvent*) {
-    ensure_built();
+    start_build();
     QPainter painter(this);
+    if (building_) {
+        // The data is on its way; the map is drawn when it is there.
+        painter.fillRect(rect(), QColor(map_colors::kBackground.red, map_colors::kBackground.green,
+                                        map_colors::kBackground.blue));
+        return;
+    }
     if (!scene_ || scene_->empty()) {
         painter.setRenderHint(QPainter::Antialiasing, true);
         PainterCanvas canvas(painter);
@@ -241,6 +336,8 @@ void TrackMapView::resizeEvent(QResizeEvent* event) {
 }
 
 void TrackMapView::wheelEvent(QWheelEvent* event) {
+    if (building_)
+        return;
     ensure_built();
     double steps = event->angleDelta().y() / 120.0 * kKeyZoomSteps;
     if (steps == 0)
@@ -327,6 +424,8 @@ void TrackMapView::leaveEvent(QEvent* event) {
 }
 
 void TrackMapView::hover(QPoint position) {
+    if (building_)
+        return;
     ensure_built();
     long point =
         scene_ ? scene_->nearest_point(view_, position.x(), position.y(), kHoverReach) : -1;
@@ -343,6 +442,8 @@ void TrackMapView::hover(QPoint position) {
 }
 
 QString TrackMapView::tip_at(QPoint position) {
+    if (building_)
+        return {};
     ensure_built();
     if (!scene_ || !track_)
         return {};
@@ -355,142 +456,8 @@ QString TrackMapView::tip_at(QPoint position) {
 
 bool TrackMapView::event(QEvent* event) {
     if (event->type() == QEvent::Show && dirty_)
-        ensure_built();
+        start_build();
     return QWidget::event(event);
-}
-
-QMenu* TrackMapView::build_context_menu() {
-    auto* menu = new QMenu(this);
-    menu->setObjectName("mapMenu");
-    QAction* png = menu->addAction(text(kStrMapExportPng), this, [this] { export_png(); });
-    png->setObjectName("exportPng");
-    QAction* svg = menu->addAction(text(kStrMapExportSvg), this, [this] { export_svg(); });
-    svg->setObjectName("exportSvg");
-    menu->addSeparator();
-    QAction* whole = menu->addAction(text(kStrMapFitTrack), this, [this] { fit(); });
-    whole->setObjectName("fitTrack");
-    menu->addSeparator();
-    auto* group = new QActionGroup(menu);
-    const struct {
-        MapColouring colouring;
-        int text;
-        const char* name;
-    } choices[] = {
-        {MapColouring::Speed, reads_pace() ? kStrMapColourPace : kStrMapColourSpeed, "colourSpeed"},
-        {MapColouring::HeartRate, kStrMapColourHeartRate, "colourHeartRate"},
-        {MapColouring::Plain, kStrMapColourPlain, "colourPlain"},
-    };
-    for (const auto& choice : choices) {
-        QAction* action = menu->addAction(text(choice.text));
-        action->setObjectName(choice.name);
-        action->setCheckable(true);
-        action->setChecked(colouring() == choice.colouring);
-        group->addAction(action);
-        MapColouring value = choice.colouring;
-        connect(action, &QAction::triggered, this, [this, value] { set_colouring(value); });
-    }
-    return menu;
-}
-
-void TrackMapView::contextMenuEvent(QContextMenuEvent* event) {
-    QMenu* menu = build_context_menu();
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->popup(event->globalPos());
-}
-
-QSize TrackMapView::export_size() const {
-    if (width() >= 400 && height() >= 300)
-        return size();
-    return QSize(800, 600);
-}
-
-QImage TrackMapView::render_image(QSize size) {
-    ensure_built();
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    painter.setFont(font());
-    if (!scene_ || scene_->empty()) {
-        PainterCanvas canvas(painter);
-        draw_chart_message(accessibleDescription().toStdString(), size.width(), size.height(),
-                           canvas);
-        return image;
-    }
-    // The view as the window shows it, scaled to the picture around the same centre.
-    MapViewport view =
-        fitted_ ? fit_bounds(scene_->track().bounds, size.width(), size.height()) : view_;
-    view.width = size.width();
-    view.height = size.height();
-    tile_source_.now = wall_clock_seconds();
-    TileSource cached = tile_source_;
-    cached.requester = nullptr;  // a picture is drawn with what the cache holds
-    paint_map(painter, *scene_, view, &tiles_, &cached, marked_);
-    return image;
-}
-
-std::string TrackMapView::render_svg(QSize size) {
-    ensure_built();
-    QFontMetricsF metrics(font());
-    double font_size = font().pixelSize() > 0 ? font().pixelSize() : metrics.ascent() * 0.95;
-    SvgCanvas canvas(size.width(), size.height(), font_size, [metrics](const std::string& s) {
-        return metrics.horizontalAdvance(QString::fromStdString(s));
-    });
-    if (!scene_ || scene_->empty()) {
-        draw_chart_message(accessibleDescription().toStdString(), size.width(), size.height(),
-                           canvas);
-        return canvas.document();
-    }
-    MapViewport view =
-        fitted_ ? fit_bounds(scene_->track().bounds, size.width(), size.height()) : view_;
-    view.width = size.width();
-    view.height = size.height();
-    MapDrawOptions options;
-    options.marked_point = marked_;
-    // Tiles stay out of the SVG: it is the track's drawing, small and free of the tiles' terms.
-    draw_map(*scene_, view, canvas, options);
-    return canvas.document();
-}
-
-void TrackMapView::report_not_saved(const std::string& path) {
-    MessagePrompt prompt;
-    prompt.caption = GetText(kStrMessage);
-    prompt.text = format_text(GetText(kStrMapNotSaved).c_str(), path.c_str());
-    prompt.icon = PromptIcon::Warning;
-    prompter_->message(prompt);
-}
-
-int TrackMapView::export_png() {
-    FilePrompt prompt;
-    prompt.caption = GetText(kStrMapExportPng);
-    prompt.file_name = "map.png";
-    prompt.filters = {GetText(kStrChartPngFilter)};
-    prompt.default_suffix = "png";
-    std::string path = prompter_ ? prompter_->save_file(prompt) : std::string();
-    if (path.empty())
-        return -1;
-    QImage image = render_image(export_size());
-    QSaveFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") || !file.commit()) {
-        report_not_saved(path);
-        return -2;
-    }
-    return 0;
-}
-
-int TrackMapView::export_svg() {
-    FilePrompt prompt;
-    prompt.caption = GetText(kStrMapExportSvg);
-    prompt.file_name = "map.svg";
-    prompt.filters = {GetText(kStrChartSvgFilter)};
-    prompt.default_suffix = "svg";
-    std::string path = prompter_ ? prompter_->save_file(prompt) : std::string();
-    if (path.empty())
-        return -1;
-    if (write_file_atomically(path, render_svg(export_size())) != 0) {
-        report_not_saved(path);
-        return -2;
-    }
-    return 0;
 }
 
 }  // namespace kestrun

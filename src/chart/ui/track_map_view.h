@@ -2,8 +2,11 @@
 
 #include <QPoint>
 #include <QWidget>
+#include <atomic>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 
 #include "chart/chart_options.h"
 #include "chart/map_colour.h"
@@ -24,8 +27,9 @@ class Prompter;
 // in one colour; start, finish and lap marks, a legend and a scale bar. The wheel and +/- zoom,
 // dragging and the arrow keys pan, Home or a double click fit the whole track again. Hovering
 // the track shows the point's figures and reports its moment, so the chart can mark it; the
-// chart's moment can be marked here in turn. The map data is made when the map is first painted
-// after a change, so a hidden map costs nothing.
+// chart's moment can be marked here in turn. The map data is made when the map is first shown
+// after a change, so a hidden map costs nothing; a large track's data is made on a thread of its
+// own, so that selecting a workout never waits for the map (it is drawn once the data is there).
 class TrackMapView : public QWidget {
     Q_OBJECT
 
@@ -54,8 +58,9 @@ public:
     // Where the tile module is (beside the program or in its library folder by default).
     void set_tile_module(const std::string& path);
 
+    // Makes the map data now, or waits for the background build to end.
     void ensure_built();
-    bool built() const { return !dirty_; }
+    bool built() const { return !dirty_ && !building_; }
     const MapScene* scene() const { return scene_.get(); }
     const MapViewport& viewport() const { return view_; }
     // Shows the whole track again.
@@ -99,6 +104,14 @@ protected:
 
 private:
     void invalidate();
+    // Starts making the data: on a thread for a large track, at once for a small one.
+    void start_build();
+    // Ends a background build that is no longer wanted and drops what it made.
+    void stop_build();
+    // Takes the background build's scene once it is done.
+    void take_built_scene();
+    // The view, the description and the marks of a scene that has just been made.
+    void scene_ready(std::string description);
     // The tile source and, when the settings allow it, the downloads.
     void apply_tile_settings();
     void set_view(const MapViewport& view);
@@ -112,6 +125,13 @@ private:
     MapSettings settings_;
     bool dirty_ = true;
     std::unique_ptr<MapScene> scene_;
+    bool building_ = false;
+    std::thread worker_;
+    std::atomic<bool> stop_{false};
+    std::mutex built_mutex_;
+    std::unique_ptr<MapScene> built_scene_;  // the worker's result, taken on the main thread
+    double pending_mark_ = -1;               // a chart moment that came before the data
+    ChartXAxis pending_axis_ = ChartXAxis::Time;
     MapViewport view_;
     bool fitted_ = true;  // the view follows the size until the user moves it
     long marked_ = -1;

@@ -1,5 +1,6 @@
 #include "settings/ui/options_dialog.h"
 
+#include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -9,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "settings/language.h"
+#include "settings/map_settings.h"
 #include "settings/ui/data_path_field.h"
 #include "ui/prompter.h"
 #include "ui/qt/dialog_units.h"
@@ -60,6 +62,24 @@ OptionsDialog::OptionsDialog(const AppSettings& settings, Prompter& prompter, QW
     auto* language_layout = new QVBoxLayout(language);
     language_layout->addWidget(languages_);
 
+    // Map tiles: downloads stay off until the user turns them on.
+    const MapSettings map_settings = load_map_settings();
+    auto* map = new QGroupBox(qt_text(kStrMapTab), this);
+    map->setObjectName(QStringLiteral("mapGroup"));
+    set_accessible(map, map->title());
+    tile_download_ = new QCheckBox(qt_text(kStrMapDownloadTiles), map);
+    tile_download_->setObjectName(QStringLiteral("tileDownloadBox"));
+    tile_download_->setChecked(map_settings.download_tiles);
+    set_accessible(tile_download_, tile_download_->text());
+    tile_address_ = new QLineEdit(QString::fromStdString(map_settings.tile_address), map);
+    tile_address_->setObjectName(QStringLiteral("tileAddressField"));
+    tile_address_->setPlaceholderText(QString::fromLatin1(kDefaultTileAddress));
+    set_accessible(tile_address_, qt_text(kStrMapTileAddress));
+    tile_address_->setToolTip(qt_text(kStrMapTileAddress));
+    auto* map_layout = new QVBoxLayout(map);
+    map_layout->addWidget(tile_download_);
+    map_layout->addWidget(tile_address_);
+
     save_ = new QPushButton(qt_text(kStrSaveAndExit), this);
     save_->setObjectName(QStringLiteral("saveButton"));
     save_->setMinimumWidth(units.button_width(save_->text()));
@@ -82,11 +102,14 @@ OptionsDialog::OptionsDialog(const AppSettings& settings, Prompter& prompter, QW
     layout->setSpacing(units.y(5));
     layout->addWidget(location);
     layout->addWidget(language);
+    layout->addWidget(map);
     layout->addLayout(buttons);
     setTabOrder(path_, browse_);
     setTabOrder(browse_, reset_);
     setTabOrder(reset_, languages_);
-    setTabOrder(languages_, save_);
+    setTabOrder(languages_, tile_download_);
+    setTabOrder(tile_download_, tile_address_);
+    setTabOrder(tile_address_, save_);
     setTabOrder(save_, cancel_);
 
     connect(browse_, &QPushButton::clicked, this, &OptionsDialog::browse);
@@ -108,6 +131,18 @@ void OptionsDialog::reset_folder() {
 }
 
 void OptionsDialog::save_and_exit() {
+    MapSettings map_settings = load_map_settings();
+    map_settings.download_tiles = tile_download_->isChecked();
+    std::string address = tile_address_->text().trimmed().toStdString();
+    map_settings.tile_address = address.empty() ? kDefaultTileAddress : address;
+    if (!is_usable_tile_address(map_settings.tile_address)) {
+        MessagePrompt prompt;
+        prompt.caption = GetText(kStrInvalidInput);
+        prompt.text = GetText(kStrMapBadTileAddress);
+        prompt.icon = PromptIcon::Information;
+        prompter_.message(prompt);
+        return;
+    }
     // The selected entry, not the current one: the list makes its first row current when it gets
     // the focus without the user choosing it.
     const QList<QListWidgetItem*> selected = languages_->selectedItems();
@@ -121,6 +156,7 @@ void OptionsDialog::save_and_exit() {
         prompter_.message(prompt);
         return;
     }
+    save_map_settings(map_settings);
     accept();
 }
 

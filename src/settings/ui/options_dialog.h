@@ -4,6 +4,7 @@
 
 #include "settings/options_session.h"
 
+class QCheckBox;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
@@ -12,7 +13,8 @@ namespace kestrun {
 
 class Prompter;
 
-// The Options dialog: the data location and the language, on a copy of the settings block.
+// The Options dialog: the data location and the language, on a copy of the settings block, and
+// the map's tile downloads (off until the user turns them on), saved with "Save and exit".
 // After "Save and exit" the main window takes the copy back (settings()) and reads outcome().
 class OptionsDialog : public QDialog {
     Q_OBJECT
@@ -28,6 +30,8 @@ public:
     QPushButton* reset_button() const { return reset_; }
     QPushButton* save_button() const { return save_; }
     QPushButton* cancel_button() const { return cancel_; }
+    QCheckBox* tile_download_box() const { return tile_download_; }
+    QLineEdit* tile_address_field() const { return tile_address_; }
 
 private:
     void browse();
@@ -43,6 +47,8 @@ private:
     QPushButton* reset_ = nullptr;
     QPushButton* save_ = nullptr;
     QPushButton* cancel_ = nullptr;
+    QCheckBox* tile_download_ = nullptr;
+    QLineEdit* tile_address_ = nullptr;
 };
 
 }  // namespace kestrun

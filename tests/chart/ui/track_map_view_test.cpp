@@ -141,6 +141,36 @@ TEST_F(TrackMapViewTest, TrackOnAPlainBackgroundOrOnTheCachedTiles) {
     EXPECT_EQ(tiled.pixel(5, 5), QColor(10, 20, 200).rgb());
 }
 
+TEST_F(TrackMapViewTest, LargeTrackIsMadeInTheBackgroundAndDroppedWhenTheWorkoutChanges) {
+    TrackLog large;
+    for (int s = 0; s < 200000; ++s) {
+        TrackPoint p = track_point_at(s % 86400, 1000, 130, 0, 30);
+        p.set_longitude(85400000 + 10 * s);
+        p.set_latitude(473700000 + 7 * (s % 5000));
+        large.add(p);
+    }
+    view_->show();
+    view_->set_workout(&workout_, &large);
+    view_->mark_seconds(100);  // before the data: kept until it comes
+    QTRY_VERIFY_WITH_TIMEOUT(view_->built(), 20000);
+    EXPECT_EQ(view_->scene()->track().size(), 200000u);
+    EXPECT_EQ(view_->marked_point(), 100);
+    EXPECT_TRUE(view_->accessibleDescription().startsWith("A track of 600.00 km"))
+        << view_->accessibleDescription().toStdString();
+
+    // A new workout while the data is made: the build ends and the new one is shown.
+    view_->set_workout(&workout_, &large);
+    view_->set_workout(&workout_, &track_);
+    view_->repaint();
+    QTRY_VERIFY(view_->built());
+    EXPECT_EQ(view_->scene()->track().size(), 601u);
+    // And a map that goes away while it builds.
+    auto other = std::make_unique<TrackMapView>(&prompter_);
+    other->show();
+    other->set_workout(&workout_, &large);
+    other.reset();
+}
+
 TEST_F(TrackMapViewTest, KeysWheelAndDoubleClickMoveAndFitTheView) {
     view_->set_workout(&workout_, &track_);
     view_->show();
