@@ -13,6 +13,7 @@
 #include "settings/current_settings.h"
 #include "settings/language.h"
 #include "settings/library_state.h"
+#include "ui/qt/qt_text.h"
 #include "ui/string_ids.h"
 #include "workout/formatting.h"
 #include "workout/library.h"
@@ -21,10 +22,6 @@
 
 namespace kestrun {
 namespace {
-
-QString text(int id) {
-    return QString::fromStdString(GetText(id));
-}
 
 QString distance_text(uint64_t tenths, const UnitSystem& units) {
     return QString::number(static_cast<double>(tenths) * 0.0001 * distance_factor(units), 'f', 2);
@@ -48,9 +45,9 @@ void set_row(QTableWidget* table, int row, const QStringList& cells) {
 // The labels of the best-effort distances in the current language.
 QString effort_label(std::size_t index) {
     if (index == 5)
-        return text(kStrOverviewHalfMarathon);
+        return qt_text(kStrOverviewHalfMarathon);
     if (index == 6)
-        return text(kStrOverviewMarathon);
+        return qt_text(kStrOverviewMarathon);
     return QString::fromUtf8(kBestEffortDistances[index].label.data(),
                              static_cast<int>(kBestEffortDistances[index].label.size()));
 }
@@ -108,22 +105,22 @@ TrainingSummaryWindow::TrainingSummaryWindow(QWidget* parent)
 }
 
 void TrainingSummaryWindow::refresh_language() {
-    setWindowTitle(text(kStrOverviewTitle));
-    tabs_->setTabText(0, text(kStrOverviewTotals));
-    tabs_->setTabText(1, text(kStrOverviewRecords));
-    tabs_->setAccessibleName(text(kStrOverviewTitle));
-    period_label_->setText(text(kStrOverviewGroupBy));
-    period_->setAccessibleName(text(kStrOverviewGroupBy));
-    period_->setItemText(0, text(kStrOverviewWeek));
-    period_->setItemText(1, text(kStrOverviewMonth));
-    period_->setItemText(2, text(kStrOverviewYear));
-    metric_label_->setText(text(kStrOverviewChartOf));
-    metric_->setAccessibleName(text(kStrOverviewChartOf));
-    metric_->setItemText(0, text(kStrOverviewTime));
-    metric_->setItemText(1, text(kStrOverviewDistance));
-    chart_->setAccessibleName(text(kStrOverviewChart));
-    totals_table_->setAccessibleName(text(kStrOverviewTotals));
-    records_table_->setAccessibleName(text(kStrOverviewRecords));
+    setWindowTitle(qt_text(kStrOverviewTitle));
+    tabs_->setTabText(0, qt_text(kStrOverviewTotals));
+    tabs_->setTabText(1, qt_text(kStrOverviewRecords));
+    tabs_->setAccessibleName(qt_text(kStrOverviewTitle));
+    period_label_->setText(qt_text(kStrOverviewGroupBy));
+    period_->setAccessibleName(qt_text(kStrOverviewGroupBy));
+    period_->setItemText(0, qt_text(kStrOverviewWeek));
+    period_->setItemText(1, qt_text(kStrOverviewMonth));
+    period_->setItemText(2, qt_text(kStrOverviewYear));
+    metric_label_->setText(qt_text(kStrOverviewChartOf));
+    metric_->setAccessibleName(qt_text(kStrOverviewChartOf));
+    metric_->setItemText(0, qt_text(kStrOverviewTime));
+    metric_->setItemText(1, qt_text(kStrOverviewDistance));
+    chart_->setAccessibleName(qt_text(kStrOverviewChart));
+    totals_table_->setAccessibleName(qt_text(kStrOverviewTotals));
+    records_table_->setAccessibleName(qt_text(kStrOverviewRecords));
     fill_totals();
     if (records_current_)
         fill_records();
@@ -146,13 +143,13 @@ void TrainingSummaryWindow::fill_totals() {
     const int chosen = std::max(0, period_->currentIndex());
     TrainingTotals totals = training_totals(workouts_, kPeriods[chosen]);
     chart_->set_totals(totals.periods, metric_->currentIndex() == 1);
-    chart_->setAccessibleDescription(text(kStrOverviewChart));
+    chart_->setAccessibleDescription(qt_text(kStrOverviewChart));
 
     totals_table_->clear();
     totals_table_->setColumnCount(4);
     totals_table_->setHorizontalHeaderLabels(
-        {text(kStrOverviewPeriod), text(kStrOverviewWorkouts), text(kStrOverviewTime),
-         text(kStrOverviewDistance) + QString::fromStdString(distance_unit_label(true, units))});
+        {qt_text(kStrOverviewPeriod), qt_text(kStrOverviewWorkouts), qt_text(kStrOverviewTime),
+         qt_text(kStrOverviewDistance) + QString::fromStdString(distance_unit_label(true, units))});
     totals_table_->setRowCount(static_cast<int>(totals.periods.size()) + 1);
     int row = 0;
     auto add = [&](const PeriodTotal& p, const QString& label) {
@@ -163,7 +160,7 @@ void TrainingSummaryWindow::fill_totals() {
     };
     for (const PeriodTotal& p : totals.periods)
         add(p, QString::fromStdString(p.period));
-    add(totals.total, text(kStrOverviewTotal));
+    add(totals.total, qt_text(kStrOverviewTotal));
     totals_table_->resizeColumnsToContents();
 }
 
@@ -173,7 +170,7 @@ void TrainingSummaryWindow::fill_records() {
     records_table_->clear();
     records_table_->setColumnCount(3);
     records_table_->setHorizontalHeaderLabels(
-        {text(kStrOverviewRecord), text(kStrOverviewValue), text(kStrOverviewWorkout)});
+        {qt_text(kStrOverviewRecord), qt_text(kStrOverviewValue), qt_text(kStrOverviewWorkout)});
     records_table_->setRowCount(0);
     auto add = [&](const QString& label, const QString& value, const WorkoutSummary* w) {
         const int row = records_table_->rowCount();
@@ -190,13 +187,13 @@ void TrainingSummaryWindow::fill_records() {
         }
     }
     if (records.longest_distance.workout && records.longest_distance.value > 0) {
-        add(text(kStrOverviewLongestDistance),
+        add(qt_text(kStrOverviewLongestDistance),
             distance_text(records.longest_distance.value, units) + " " +
                 QString::fromStdString(distance_unit_label(false, units)),
             records.longest_distance.workout);
     }
     if (records.longest_time.workout && records.longest_time.value > 0) {
-        add(text(kStrOverviewLongestTime),
+        add(qt_text(kStrOverviewLongestTime),
             QString::fromStdString(record_time_text(records.longest_time.value)),
             records.longest_time.workout);
     }

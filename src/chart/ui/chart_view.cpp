@@ -8,13 +8,12 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QSaveFile>
 #include <QToolTip>
 #include <utility>
 
 #include "chart/svg_canvas.h"
 #include "chart/ui/paint/painter_canvas.h"
-#include "platform/atomic_file.h"
+#include "chart/ui/picture_export.h"
 #include "platform/text_format.h"
 #include "settings/current_settings.h"
 #include "settings/language.h"
@@ -329,46 +328,14 @@ std::string ChartView::render_svg(QSize size) {
     return canvas.document();
 }
 
-void ChartView::report_not_saved(const std::string& path) {
-    MessagePrompt prompt;
-    prompt.caption = GetText(kStrMessage);
-    prompt.text = format_text(GetText(kStrChartNotSaved).c_str(), path.c_str());
-    prompt.icon = PromptIcon::Warning;
-    prompter_->message(prompt);
-}
-
 int ChartView::export_png() {
-    FilePrompt prompt;
-    prompt.caption = GetText(kStrChartExportPng);
-    prompt.file_name = "chart.png";
-    prompt.filters = {GetText(kStrChartPngFilter)};
-    prompt.default_suffix = "png";
-    std::string path = prompter_ ? prompter_->save_file(prompt) : std::string();
-    if (path.empty())
-        return -1;
-    QImage image = render_image(export_size());
-    QSaveFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") || !file.commit()) {
-        report_not_saved(path);
-        return -2;
-    }
-    return 0;
+    return export_png_picture(prompter_, {kStrChartExportPng, "chart.png", kStrChartNotSaved},
+                              [this] { return render_image(export_size()); });
 }
 
 int ChartView::export_svg() {
-    FilePrompt prompt;
-    prompt.caption = GetText(kStrChartExportSvg);
-    prompt.file_name = "chart.svg";
-    prompt.filters = {GetText(kStrChartSvgFilter)};
-    prompt.default_suffix = "svg";
-    std::string path = prompter_ ? prompter_->save_file(prompt) : std::string();
-    if (path.empty())
-        return -1;
-    if (write_file_atomically(path, render_svg(export_size())) != 0) {
-        report_not_saved(path);
-        return -2;
-    }
-    return 0;
+    return export_svg_picture(prompter_, {kStrChartExportSvg, "chart.svg", kStrChartNotSaved},
+                              [this] { return render_svg(export_size()); });
 }
 
 }  // namespace kestrun

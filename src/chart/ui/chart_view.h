@@ -85,7 +85,6 @@ private:
     // Returns the track chart's plot (empty for other pictures).
     ChartRect draw(ChartCanvas& canvas, double width, double height);
     QSize export_size() const;
-    void report_not_saved(const std::string& path);
 
     Prompter* prompter_;
     const Workout* workout_ = nullptr;

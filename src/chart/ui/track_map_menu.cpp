@@ -4,27 +4,23 @@
 #include <QImage>
 #include <QMenu>
 #include <QPainter>
-#include <QSaveFile>
 
 #include "chart/chart_drawing.h"
 #include "chart/svg_canvas.h"
 #include "chart/ui/paint/map_painting.h"
 #include "chart/ui/paint/painter_canvas.h"
+#include "chart/ui/picture_export.h"
 #include "chart/ui/track_map_view.h"
-#include "platform/atomic_file.h"
 #include "platform/file_times.h"
 #include "platform/text_format.h"
 #include "settings/current_settings.h"
 #include "settings/language.h"
 #include "ui/prompter.h"
+#include "ui/qt/qt_text.h"
 #include "ui/string_ids.h"
 
 namespace kestrun {
 namespace {
-
-QString text(int id) {
-    return QString::fromStdString(GetText(id));
-}
 
 bool reads_pace() {
     return current_user_profile().graph_type[1] == 1;
@@ -35,12 +31,12 @@ bool reads_pace() {
 QMenu* TrackMapView::build_context_menu() {
     auto* menu = new QMenu(this);
     menu->setObjectName("mapMenu");
-    QAction* png = menu->addAction(text(kStrMapExportPng), this, [this] { export_png(); });
+    QAction* png = menu->addAction(qt_text(kStrMapExportPng), this, [this] { export_png(); });
     png->setObjectName("exportPng");
-    QAction* svg = menu->addAction(text(kStrMapExportSvg), this, [this] { export_svg(); });
+    QAction* svg = menu->addAction(qt_text(kStrMapExportSvg), this, [this] { export_svg(); });
     svg->setObjectName("exportSvg");
     menu->addSeparator();
-    QAction* whole = menu->addAction(text(kStrMapFitTrack), this, [this] { fit(); });
+    QAction* whole = menu->addAction(qt_text(kStrMapFitTrack), this, [this] { fit(); });
     whole->setObjectName("fitTrack");
     menu->addSeparator();
     auto* group = new QActionGroup(menu);
@@ -54,7 +50,7 @@ QMenu* TrackMapView::build_context_menu() {
         {MapColouring::Plain, kStrMapColourPlain, "colourPlain"},
     };
     for (const auto& choice : choices) {
-        QAction* action = menu->addAction(text(choice.text));
+        QAction* action = menu->addAction(qt_text(choice.text));
         action->setObjectName(choice.name);
         action->setCheckable(true);
         action->setChecked(colouring() == choice.colouring);
@@ -124,46 +120,14 @@ std::string TrackMapView::render_svg(QSize size) {
     return canvas.document();
 }
 
-void TrackMapView::report_not_saved(const std::string& path) {
-    MessagePrompt prompt;
-    prompt.caption = GetText(kStrMessage);
-    prompt.text = format_text(GetText(kStrMapNotSaved).c_str(), path.c_str());
-    prompt.icon = PromptIcon::Warning;
-    prompter_->message(prompt);
-}
-
 int TrackMapView::export_png() {
-    FilePrompt prompt;
-    prompt.caption = GetText(kStrMapExportPng);
-    prompt.file_name = "map.png";
-    prompt.filters = {GetText(kStrChartPngFilter)};
-    prompt.default_suffix = "png";
-    std::string path = prompter_ ? prompter_->save_file(prompt) : std::string();
-    if (path.empty())
-        return -1;
-    QImage image = render_image(export_size());
-    QSaveFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") || !file.commit()) {
-        report_not_saved(path);
-        return -2;
-    }
-    return 0;
+    return export_png_picture(prompter_, {kStrMapExportPng, "map.png", kStrMapNotSaved},
+                              [this] { return render_image(export_size()); });
 }
 
 int TrackMapView::export_svg() {
-    FilePrompt prompt;
-    prompt.caption = GetText(kStrMapExportSvg);
-    prompt.file_name = "map.svg";
-    prompt.filters = {GetText(kStrChartSvgFilter)};
-    prompt.default_suffix = "svg";
-    std::string path = prompter_ ? prompter_->save_file(prompt) : std::string();
-    if (path.empty())
-        return -1;
-    if (write_file_atomically(path, render_svg(export_size())) != 0) {
-        report_not_saved(path);
-        return -2;
-    }
-    return 0;
+    return export_svg_picture(prompter_, {kStrMapExportSvg, "map.svg", kStrMapNotSaved},
+                              [this] { return render_svg(export_size()); });
 }
 
 }  // namespace kestrun

@@ -20,6 +20,7 @@
 #include "platform/file_times.h"
 #include "settings/current_settings.h"
 #include "settings/language.h"
+#include "ui/qt/qt_text.h"
 #include "ui/string_ids.h"
 
 namespace kestrun {
@@ -32,10 +33,6 @@ constexpr std::size_t kBackgroundPoints = 50000;
 constexpr double kKeyPanPixels = 64;
 constexpr double kKeyZoomSteps = 0.5;
 constexpr double kHoverReach = 10;
-
-QString text(int id) {
-    return QString::fromStdString(GetText(id));
-}
 
 // Screen readers are told that the map is a picture; its name and description say the rest.
 QAccessibleInterface* map_accessible(const QString& class_name, QObject* object) {
@@ -142,7 +139,7 @@ void TrackMapView::invalidate() {
     stop_build();
     dirty_ = true;
     scene_.reset();
-    setAccessibleName(text(kStrMapName));
+    setAccessibleName(qt_text(kStrMapName));
     // The description follows once the data is made; until then it must not tell of the
     // workout shown before.
     setAccessibleDescription(QString());

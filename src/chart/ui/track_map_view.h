@@ -117,7 +117,6 @@ private:
     void set_view(const MapViewport& view);
     void hover(QPoint position);
     QSize export_size() const;
-    void report_not_saved(const std::string& path);
 
     Prompter* prompter_;
     const Workout* workout_ = nullptr;
