@@ -1,6 +1,8 @@
 // View > "Training summary", the records that select their workout, and the search field above
 // the workout tree, in the started main window.
 #include <QCalendarWidget>
+#include <QPushButton>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
@@ -12,6 +14,8 @@
 #include "browser/training_summary_window.h"
 #include "browser/workout_browser.h"
 #include "browser/workout_search_field.h"
+#include "browser/zone_bars.h"
+#include "settings/ui/options_dialog.h"
 #include "ui/prompter.h"
 #include "workout/overview_fixture.h"
 
@@ -95,6 +99,34 @@ TEST_F(OverviewWindowTest, SearchFiltersTheTreeAndKeepsTheCalendarsMarks) {
     QTest::keyClick(search, Qt::Key_Escape);
     EXPECT_TRUE(search->text().isEmpty());
     EXPECT_EQ(visible_files(page->tree()).size(), 2u);
+}
+
+TEST_F(OverviewWindowTest, OptionsEditTheMaximumHeartRate) {
+    auto window = started_window();
+    on_next_dialog([](QDialog* dialog) {
+        auto* options = qobject_cast<OptionsDialog*>(dialog);
+        ASSERT_NE(options, nullptr);
+        QSpinBox* field = options->max_heart_rate_field();
+        EXPECT_EQ(field->value(), 190);
+        EXPECT_EQ(field->accessibleName(), "Max. heart rate (bpm)");
+        field->setValue(172);
+        options->save_button()->click();
+    });
+    window->run_command(32771);
+    EXPECT_EQ(user_key("MaxHeartRate"), "172");
+    ZoneBars bars;
+    bars.set_track(nullptr);
+    EXPECT_EQ(bars.max_heart_rate(), 172);
+
+    // Cancel keeps it.
+    on_next_dialog([](QDialog* dialog) {
+        auto* options = qobject_cast<OptionsDialog*>(dialog);
+        ASSERT_NE(options, nullptr);
+        options->max_heart_rate_field()->setValue(200);
+        options->cancel_button()->click();
+    });
+    window->run_command(32771);
+    EXPECT_EQ(user_key("MaxHeartRate"), "172");
 }
 
 }  // namespace

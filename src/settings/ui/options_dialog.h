@@ -7,6 +7,7 @@
 class QLineEdit;
 class QListWidget;
 class QPushButton;
+class QSpinBox;
 
 namespace kestrun {
 
@@ -28,6 +29,7 @@ public:
     QPushButton* reset_button() const { return reset_; }
     QPushButton* save_button() const { return save_; }
     QPushButton* cancel_button() const { return cancel_; }
+    QSpinBox* max_heart_rate_field() const { return max_heart_rate_; }
 
 private:
     void browse();
@@ -43,6 +45,7 @@ private:
     QPushButton* reset_ = nullptr;
     QPushButton* save_ = nullptr;
     QPushButton* cancel_ = nullptr;
+    QSpinBox* max_heart_rate_ = nullptr;
 };
 
 }  // namespace kestrun
