@@ -4,13 +4,17 @@
 
 #include "platform/text_encoding.h"
 #include "settings/library_state.h"
+#include "settings/settings_keys.h"
 #include "settings/settings_store.h"
 #include "ui/string_ids.h"
 
 namespace kestrun {
 
 OptionsSession::OptionsSession(const AppSettings& settings)
-    : copy_(settings), opening_path_(settings.data_path), languages_(ListLanguages()) {
+    : copy_(settings),
+      opening_path_(settings.data_path),
+      languages_(ListLanguages()),
+      max_heart_rate_(read_max_heart_rate()) {
     const std::string in_use = current_language().name;
     for (std::size_t i = 0; i < languages_.size(); ++i) {
         if (!in_use.empty() && languages_[i].list_text() == in_use)
@@ -27,6 +31,11 @@ void OptionsSession::choose_folder(std::string folder) {
 
 void OptionsSession::reset_folder() {
     copy_.data_path = default_data_path();
+}
+
+void OptionsSession::set_max_heart_rate(int bpm) {
+    if (is_valid_max_heart_rate(bpm))
+        max_heart_rate_ = bpm;
 }
 
 int check_proxy_settings(const AppSettings& settings) {
@@ -55,6 +64,8 @@ OptionsOutcome OptionsSession::save_and_exit(int language_index, bool shows_prox
         outcome.data_path_changed = true;
         library_state().set_data_path(copy_.data_path);
     }
+    if (max_heart_rate_ != read_max_heart_rate())
+        write_max_heart_rate(max_heart_rate_);
     outcome.saved = true;
     return outcome;
 }

@@ -33,6 +33,11 @@ public:
     // "Reset": the default data folder.
     void reset_folder();
 
+    // "MaxHeartRate", the top of the heart-rate zones; written with "Save and exit". A value
+    // out of 60..250 is not taken.
+    int max_heart_rate() const { return max_heart_rate_; }
+    void set_max_heart_rate(int bpm);
+
     // "Save and exit" with the selected language entry (-1 none). `shows_proxy_fields`: the
     // proxy is checked only by a dialog that lets the user enter one.
     OptionsOutcome save_and_exit(int language_index, bool shows_proxy_fields = false);
@@ -42,6 +47,7 @@ private:
     std::string opening_path_;
     std::vector<LanguageRecord> languages_;
     int current_index_ = -1;
+    int max_heart_rate_ = 190;
 };
 
 // The proxy entries of a settings copy: 0 acceptable, else the string id of the refusal.

@@ -4,9 +4,11 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QVBoxLayout>
 
 #include "settings/language.h"
@@ -79,6 +81,18 @@ OptionsDialog::OptionsDialog(const AppSettings& settings, Prompter& prompter, QW
     auto* map_layout = new QVBoxLayout(map);
     map_layout->addWidget(tile_download_);
     map_layout->addWidget(tile_address_);
+    // The top of the heart-rate zones of the workout page and the training summary.
+    auto* heart_rate_label = new QLabel(qt_text(kStrOverviewMaxHeartRate), this);
+    max_heart_rate_ = new QSpinBox(this);
+    max_heart_rate_->setObjectName(QStringLiteral("maxHeartRate"));
+    max_heart_rate_->setRange(60, 250);
+    max_heart_rate_->setValue(session_.max_heart_rate());
+    heart_rate_label->setBuddy(max_heart_rate_);
+    set_accessible(max_heart_rate_, qt_text(kStrOverviewMaxHeartRate));
+    auto* heart_rate_row = new QHBoxLayout;
+    heart_rate_row->addWidget(heart_rate_label);
+    heart_rate_row->addWidget(max_heart_rate_);
+    heart_rate_row->addStretch(1);
 
     save_ = new QPushButton(qt_text(kStrSaveAndExit), this);
     save_->setObjectName(QStringLiteral("saveButton"));
@@ -103,13 +117,15 @@ OptionsDialog::OptionsDialog(const AppSettings& settings, Prompter& prompter, QW
     layout->addWidget(location);
     layout->addWidget(language);
     layout->addWidget(map);
+    layout->addLayout(heart_rate_row);
     layout->addLayout(buttons);
     setTabOrder(path_, browse_);
     setTabOrder(browse_, reset_);
     setTabOrder(reset_, languages_);
     setTabOrder(languages_, tile_download_);
     setTabOrder(tile_download_, tile_address_);
-    setTabOrder(tile_address_, save_);
+    setTabOrder(tile_address_, max_heart_rate_);
+    setTabOrder(max_heart_rate_, save_);
     setTabOrder(save_, cancel_);
 
     connect(browse_, &QPushButton::clicked, this, &OptionsDialog::browse);
@@ -147,6 +163,7 @@ void OptionsDialog::save_and_exit() {
     // the focus without the user choosing it.
     const QList<QListWidgetItem*> selected = languages_->selectedItems();
     const int row = selected.isEmpty() ? -1 : languages_->row(selected.first());
+    session_.set_max_heart_rate(max_heart_rate_->value());
     outcome_ = session_.save_and_exit(row);
     if (outcome_.message_id != 0) {
         MessagePrompt prompt;

@@ -8,6 +8,7 @@ class QCheckBox;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
+class QSpinBox;
 
 namespace kestrun {
 
@@ -32,6 +33,7 @@ public:
     QPushButton* cancel_button() const { return cancel_; }
     QCheckBox* tile_download_box() const { return tile_download_; }
     QLineEdit* tile_address_field() const { return tile_address_; }
+    QSpinBox* max_heart_rate_field() const { return max_heart_rate_; }
 
 private:
     void browse();
@@ -49,6 +51,7 @@ private:
     QPushButton* cancel_ = nullptr;
     QCheckBox* tile_download_ = nullptr;
     QLineEdit* tile_address_ = nullptr;
+    QSpinBox* max_heart_rate_ = nullptr;
 };
 
 }  // namespace kestrun

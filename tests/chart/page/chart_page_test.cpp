@@ -2,6 +2,7 @@
 #include <QTest>
 
 #include "browser/browser_fixture.h"
+#include "browser/zone_bars.h"
 #include "chart/ui/chart_view.h"
 #include "settings/current_settings.h"
 #include "settings/settings_store.h"
@@ -28,7 +29,35 @@ TEST_F(ChartPageTest, TabsInTheLapListsPlace) {
     EXPECT_EQ(p.lap_tabs()->widget(0), p.lap_list());
     EXPECT_EQ(p.lap_tabs()->widget(1), p.chart());
     EXPECT_EQ(p.lap_tabs()->widget(2), p.map_page());
+    // The heart-rate zones: a tab shown only for a workout with heart rate.
+    EXPECT_EQ(p.lap_tabs()->tabText(3), "Heart-rate zones");
+    EXPECT_FALSE(p.lap_tabs()->isTabVisible(3));
     EXPECT_EQ(p.lap_tabs()->currentIndex(), 0);
+}
+
+TEST_F(ChartPageTest, ZoneTabShowsForAWorkoutWithHeartRate) {
+    stopwatch_workout({11, 2, 7, 8, 25, 50}, {60, 125, 185});
+    Workout workout;
+    workout.summary.set_start(11, 2, 9, 8, 0, 0);
+    TrackLog track;
+    for (int i = 0; i < 20; ++i) {
+        TrackPoint p;
+        p.set_datetime(11, 2, 9, 7, 0, static_cast<uint8_t>(i * 2));
+        p.set_latitude(475000000 + i * 1000);
+        p.set_longitude(85000000);
+        p.set_heart_rate(static_cast<uint8_t>(i < 10 ? 120 : 175));
+        track.add(p);
+    }
+    std::string file_name;
+    ASSERT_EQ(write_track_log(workout, track, "hr", 1.0, file_name), 0);
+    page();
+    page_->show();
+    select("2011/02/09_08:00:00");
+    EXPECT_TRUE(page_->lap_tabs()->isTabVisible(3));
+    EXPECT_EQ(page_->zone_bars()->times().seconds[1], 20u);  // 120 bpm of 190: zone 2
+    EXPECT_EQ(page_->zone_bars()->times().seconds[4], 18u);  // 175 bpm: zone 5, the last none
+    select("2011/02/07_08:25:50");
+    EXPECT_FALSE(page_->lap_tabs()->isTabVisible(3));
 }
 
 TEST_F(ChartPageTest, ChartFollowsTheSelectionAndIsMadeOnlyWhenShown) {
