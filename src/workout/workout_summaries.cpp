@@ -17,6 +17,7 @@
 #include "workout/track_log_file.h"
 #include "workout/value_rules.h"
 #include "workout/workout_file.h"
+#include "workout/statistics.h"
 
 namespace kestrun {
 namespace {
@@ -85,7 +86,10 @@ bool parse_track_log_start(const uint8_t* bytes, std::size_t size, WorkoutSummar
     }
     if (size < at + SessionSummary::kSize)
         return false;
+    const uint16_t lap_count = read_u16_le(bytes + at - kCountBlockSize + 8);
     take_summary(bytes + at, bytes, out);
+    // A stopwatch session's summary holds no time: its laps do.
+    needs_track = out.total_seconds == 0 && lap_count > 0;
     return true;
 }
 
@@ -114,26 +118,36 @@ bool parse_session_start(const uint8_t* bytes, std::size_t size, WorkoutSummary&
     return true;
 }
 
-// A file without a summary: the last point's time minus the first's, the summed step distances,
-// and the first point's local time as the start.
+// A file whose summary has no time: a track log without a summary takes the last point's time
+// minus the first's, the summed step distances and the first point's local time as the start; a
+// downloaded stopwatch session (a summary of zeros and its laps) takes the cumulative time of its
+// last lap, as its lap summary shows it.
 void take_track(const std::string& path, int32_t time_zone_offset, WorkoutSummary& out) {
     TrackLog track;
     Workout workout;
     HeaderTimeShift shift;
     std::string name;
-    if (read_track_log(path, &track, &workout, &shift, &name) < 0 || track.empty())
+    if (read_track_log(path, &track, &workout, &shift, &name) < 0)
+        return;
+    if (out.total_seconds == 0 && !workout.laps().empty())
+        out.total_seconds = lap_cumulative(workout.laps().back()) / 100;
+    if (track.empty())
         return;
     const TrackPoint& first = track.points().front();
     const TrackPoint& last = track.points().back();
-    if (has_valid_datetime(first) && has_valid_datetime(last)) {
+    if (out.total_seconds == 0 && has_valid_datetime(first) && has_valid_datetime(last)) {
         int64_t span =
             seconds_since_2000(point_datetime(last)) - seconds_since_2000(point_datetime(first));
         out.total_seconds = span > 0 ? static_cast<uint32_t>(span) : 0;
     }
-    uint64_t distance = 0;
-    for (const TrackPoint& point : track.points())
-        distance += point.step_distance();
-    out.total_distance = distance;
+    if (out.total_distance == 0) {
+        uint64_t distance = 0;
+        for (const TrackPoint& point : track.points())
+            distance += point.step_distance();
+        out.total_distance = distance;
+    }
+    if (out.start_valid)
+        return;
     if (auto start = point_local_datetime(first, time_zone_offset)) {
         out.local_start = *start;
         out.start_valid = true;

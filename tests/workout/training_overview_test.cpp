@@ -1,6 +1,8 @@
 // Totals, records, heart-rate zones and the name search over libraries built byte by byte.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <set>
 
 #include "overview_fixture.h"
@@ -105,6 +107,36 @@ TEST_F(Library, SummariesComeFromTheFilesFirstBytes) {
     for (const auto& w : all)
         activities.insert(w.activity);
     EXPECT_EQ(activities, (std::set<std::string>{"", "Running"}));
+}
+
+TEST_F(Library, ADownloadedStopwatchSessionTakesItsTimeFromItsLaps) {
+    // As a download writes it: a summary of zeros but the start and the lap count, then the laps
+    // with their cumulative times (the last at 00:03:08.61).
+    SessionSummary summary = overview_summary(2011, 3, 1, 18, 0, 0);
+    summary.set_lap_count(2);
+    LapRecord first;
+    first.set_split(0, 1, 34, 0x60);
+    LapRecord last;
+    last.set_split(0, 3, 8, 0x61);
+    FileBytes f;
+    f.header("<< Watch Track Log File v2.3U", kOldTrailer)
+        .name_block(144, 128, "1.00", utf16le(u""))
+        .count_block(0, 2)
+        .summary(summary)
+        .lap(first)
+        .lap(last);
+    put_workout(folder, "2011/03/20110301180000.tkl", f.bytes());
+    for (int pass = 0; pass < 2; ++pass) {  // read, then from the cache
+        SCOPED_TRACE(pass);
+        const auto workouts = read_library_summaries(library_state().paths(), false, 3600);
+        auto session = std::find_if(workouts.begin(), workouts.end(), [](const auto& w) {
+            return w.file_name == "20110301180000.tkl";
+        });
+        ASSERT_NE(session, workouts.end());
+        EXPECT_EQ(session->total_seconds, 188u);
+        EXPECT_EQ(session->total_distance, 0u);
+        EXPECT_EQ(period_label(session->local_start, TotalsPeriod::kMonth), "2011-03");
+    }
 }
 
 TEST_F(Library, TheCacheFollowsChangedRenamedAndRemovedFiles) {
