@@ -62,7 +62,8 @@ commands=$("$cli" --help | sed -n '/^commands:/,$p' | awk 'NR > 1 && NF { print 
 [ -n "$commands" ] || fail "--help lists no commands"
 man_text=$(LC_ALL=C.UTF-8 MANWIDTH=200 man -l "$prefix/share/man/man1/kestrun-cli.1.gz" 2>/dev/null)
 for command in $commands; do
-    "$cli" --help | grep -Eq "^  $command( [A-Z ]+)?  +[a-z]" ||
+    # Arguments: capital words, alternatives (FILE|DIR) and options in brackets.
+    "$cli" --help | grep -Eq "^  $command( [][A-Za-z|. -]+)?  +[a-z]" ||
         fail "--help gives no description of $command"
     grep -Eq "^ +$command( |$)" <<<"$man_text" || fail "man page of kestrun-cli lacks $command"
     "$cli" "$command" --help | grep -q "^usage: kestrun-cli .*$command" ||

@@ -22,7 +22,7 @@ protected:
 
 TEST_F(ChartPageTest, TabsInTheLapListsPlace) {
     WorkoutBrowser& p = page();
-    ASSERT_EQ(p.lap_tabs()->count(), 3);
+    ASSERT_EQ(p.lap_tabs()->count(), 4);
     EXPECT_EQ(p.lap_tabs()->tabText(0), "Laps");
     EXPECT_EQ(p.lap_tabs()->tabText(1), "Chart");
     EXPECT_EQ(p.lap_tabs()->tabText(2), "Map");

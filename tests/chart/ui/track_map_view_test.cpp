@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QMenu>
 #include <QSignalSpy>
+#include <QMouseEvent>
 #include <QTest>
 #include <algorithm>
 #include <cmath>
@@ -249,7 +250,14 @@ TEST_F(TrackMapViewTest, ChartCursorAndMapPointerMarkTheSameMomentBothWays) {
             middle = QPoint(x, 180);
     }
     ASSERT_FALSE(middle.isNull());
-    QTest::mouseMove(&chart, middle);
+    // The moves go to each widget itself: both windows lie at the screen's corner, and a move
+    // through the screen would reach whichever is on top.
+    auto move_to = [](QWidget* widget, QPoint position) {
+        QMouseEvent move(QEvent::MouseMove, position, widget->mapToGlobal(position), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(widget, &move);
+    };
+    move_to(&chart, middle);
     EXPECT_NEAR(view_->marked_point(), 300, 3);
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(&chart, &leave);
@@ -257,8 +265,8 @@ TEST_F(TrackMapViewTest, ChartCursorAndMapPointerMarkTheSameMomentBothWays) {
 
     // The map's pointer on the point of 7:30 draws the chart's cursor at its distance.
     WorldPoint at = view_->viewport().to_screen(view_->scene()->track().points[450]);
-    QTest::mouseMove(view_.get(), QPoint(static_cast<int>(std::lround(at.x)),
-                                         static_cast<int>(std::lround(at.y))));
+    move_to(view_.get(), QPoint(static_cast<int>(std::lround(at.x)),
+                                static_cast<int>(std::lround(at.y))));
     EXPECT_NEAR(chart.cursor(), 1.353, 0.01);
     QApplication::sendEvent(view_.get(), &leave);
     EXPECT_LT(chart.cursor(), 0);
