@@ -25,6 +25,7 @@
 #include "platform/sim_clip_transport.h"
 #include "settings/library_state.h"
 #include "stopwatch/ui/transfer_dialog.h"
+#include "support.h"
 #include "ui/prompter.h"
 
 extern char** environ;
@@ -199,7 +200,7 @@ void BM_DownloadWindowVersusCli(benchmark::State& state) {
 }
 BENCHMARK(BM_DownloadWindowVersusCli)
     ->UseManualTime()
-    ->Iterations(5)
+    ->Iterations(bench::iterations(5))
     ->Unit(benchmark::kMillisecond);
 
 // The floor the machine sets: the longest gap between ticks of the same 5 ms timer on an idle
@@ -227,7 +228,7 @@ void BM_IdleEventLoopGaps(benchmark::State& state) {
     }
     state.counters["longest_gap_ms"] = longest_gap;
 }
-BENCHMARK(BM_IdleEventLoopGaps)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IdleEventLoopGaps)->Iterations(bench::iterations(3))->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

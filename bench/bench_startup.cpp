@@ -20,6 +20,8 @@
 #include <QTimer>
 #endif
 
+#include "support.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -103,8 +105,12 @@ void BM_KestrunStart(benchmark::State& state) {
     measure_starts(state, {std::string(KESTRUN_BIN_DIR) + "/kestrun"});
 }
 
-BENCHMARK(BM_EmptyMainWindowStart)->Unit(benchmark::kMillisecond)->MinTime(3.0);
-BENCHMARK(BM_KestrunStart)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_EmptyMainWindowStart)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(kestrun::bench::min_seconds(3.0));
+BENCHMARK(BM_KestrunStart)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(kestrun::bench::min_seconds(3.0));
 
 // The reference program: a QMainWindow shown and left at its first paint.
 int run_empty_main_window(int argc, char** argv) {
