@@ -291,7 +291,9 @@ struct Page {
         std::string file_name;
         write_track_log(workout, track, "small", 1.0, file_name);
         scan_library();
-        BrowserServices services;  // no timers: a selection loads at once
+        // No timers: a selection is loaded at once, on the worker thread as in the program.
+        BrowserServices services;
+        services.load_in_background = true;
         page = std::make_unique<WorkoutBrowser>(std::move(services));
         page->resize(1100, 700);
         page->show();
@@ -313,6 +315,9 @@ struct Page {
             page->tree()->setCurrentItem(item, 0, QItemSelectionModel::ClearAndSelect);
         }
         page->load_selected_workout();
+        // The page takes the load when its event loop turns after the worker is done.
+        while (!page->loaded_workout())
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
         page->repaint();
         QApplication::processEvents();
     }
@@ -375,6 +380,8 @@ void BM_SelectGpsWorkout(benchmark::State& state) {
     report_ratio(state, "with_over_without", with, without);
     report_ratio(state, "qlineseries_over_chart", floor, chart);
     state.counters["chart_peak_MB"] = chart_peak;
+    // The selection's ratio by the window's own processor time: the load and, with the chart in
+    // front, the chart's data are made on the worker thread.
     state.counters["targets_met"] =
         with.cpu / without.cpu <= 1.2 && floor.cpu / chart.cpu >= 20 && chart_peak < 30 ? 1 : 0;
 }
