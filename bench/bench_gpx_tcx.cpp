@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -133,22 +134,30 @@ void export_as(benchmark::State& state, const std::string& out, double target) {
     bench::reset_peak_resident();
     double total_ms = 0;
     double floor_ms = 0;
+    std::size_t peak = 0;
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
         if (export_workout(in, out, options) != kExportWritten)
             state.SkipWithError("the export failed");
         total_ms += bench::milliseconds_since(start);
         state.PauseTiming();
-        const std::string bytes = bench::read_file(out);
-        const double ms = bench::durable_write_ms(bytes, output("floor.xml"));
-        if (ms < 0 || bench::read_file(output("floor.xml")) != bytes)
-            state.SkipWithError("the durable write of the export's bytes failed");
-        floor_ms += ms;
+        // The export's peak, before the floor holds the document in memory.
+        peak = std::max(peak, bench::peak_resident_bytes());
+        {
+            const std::string bytes = bench::read_file(out);
+            const double ms = bench::durable_write_ms(bytes, output("floor.xml"));
+            if (ms < 0 || bench::read_file(output("floor.xml")) != bytes)
+                state.SkipWithError("the durable write of the export's bytes failed");
+            floor_ms += ms;
+        }
+        ::malloc_trim(0);
+        bench::reset_peak_resident();
         state.ResumeTiming();
     }
     const double n = static_cast<double>(state.iterations());
     const double ms = total_ms / n;
     report(state, out, ms);
+    state.counters["peak_MB"] = static_cast<double>(peak) / 1e6;
     state.counters["durable_write_ms"] = floor_ms / n;
     state.counters["x_durable_write"] = total_ms / floor_ms;
     state.counters["target_met"] = total_ms / floor_ms <= target ? 1 : 0;
