@@ -1,7 +1,8 @@
 // The workout browser page: building the tree and day marks of a 10,000-workout library beside a
-// plain QTreeWidget and QCalendarWidget filled with the same items, and selecting a workout of
-// 100,000 points beside the core load alone (read, prepare, lap rows). The longest time the event
-// loop went without turning while the page worked is reported as max_stall_ms.
+// plain QTreeWidget and QCalendarWidget doing the same work (the same item texts, the same bold
+// days of the six weeks shown), and selecting a workout of 100,000 points beside the core load
+// alone (read, prepare, lap rows). The longest time the event loop went without turning while the
+// page worked is reported as max_stall_ms.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -24,6 +25,7 @@
 #include "settings/library_state.h"
 #include "ui/prompter.h"
 #include "ui/qt/qt_timer_host.h"
+#include "workout/calendar_marks.h"
 #include "workout/library.h"
 #include "workout/loaded_workout.h"
 #include "workout/statistics.h"
@@ -125,50 +127,60 @@ void BM_PageBuildTree(benchmark::State& state) {
 }
 BENCHMARK(BM_PageBuildTree)->Unit(benchmark::kMillisecond);
 
+// The same work with plain widgets: every item's text made from its node inside the timing, and
+// bold the days that hold a workout in the months the calendar's six weeks show in full or start
+// (a partly shown month before them gets no marks), found by walking those months' folders. The
+// marks are checked against the page's rule.
 void BM_PlainTreeAndCalendar(benchmark::State& state) {
-    const LibraryIndex index = large_index();
-    // The same items, their texts and dates made beforehand.
-    struct Month {
-        QString name;
-        QStringList files;
-        std::vector<QDate> days;
-    };
-    std::vector<std::pair<QString, std::vector<Month>>> years;
-    for (const LibraryNode& year : index.years) {
-        std::vector<Month> months;
-        for (const LibraryNode& month : year.children) {
-            Month m{QString::fromStdString(month.name), {}, {}};
-            for (const LibraryNode& file : month.children) {
-                m.files << QString::fromStdString(workout_display_text(file.name));
-                m.days.push_back(QDate::fromString(QString::fromStdString(file.name.substr(0, 8)),
-                                                   QStringLiteral("yyyyMMdd")));
-            }
-            months.push_back(std::move(m));
-        }
-        years.emplace_back(QString::fromStdString(year.name), std::move(months));
-    }
+    LibraryIndex index = large_index();
     QTreeWidget tree;
     QCalendarWidget calendar;
+    calendar.setCurrentPage(2011, 2);
     QTextCharFormat bold;
     bold.setFontWeight(QFont::Bold);
     for (auto _ : state) {
         tree.clear();
         calendar.setDateTextFormat(QDate(), QTextCharFormat());
+        const CalendarGrid grid = calendar_grid(calendar.yearShown(), calendar.monthShown(),
+                                                static_cast<int>(calendar.firstDayOfWeek()));
+        const QDate first_marked =
+            QDate(grid.first_shown.year, grid.first_shown.month, 1).addMonths(grid.offset);
+        const QDate last_marked(grid.last_shown.year, grid.last_shown.month, 1);
         QList<QTreeWidgetItem*> top;
-        for (const auto& [year_name, months] : years) {
+        for (const LibraryNode& year : index.years) {
+            const QString year_name = QString::fromStdString(year.name);
             auto* year_item = new QTreeWidgetItem(QStringList(year_name));
-            for (const Month& m : months) {
-                auto* month_item = new QTreeWidgetItem(year_item, QStringList(m.name));
-                for (const QString& text : m.files)
-                    new QTreeWidgetItem(month_item, QStringList(text));
-                for (const QDate& day : m.days)
-                    calendar.setDateTextFormat(day, bold);
+            for (const LibraryNode& month : year.children) {
+                const QString month_name = QString::fromStdString(month.name);
+                auto* month_item = new QTreeWidgetItem(year_item, QStringList(month_name));
+                for (const LibraryNode& file : month.children) {
+                    new QTreeWidgetItem(
+                        month_item,
+                        QStringList(QString::fromStdString(workout_display_text(file.name))));
+                }
+                const QDate month_start(year_name.toInt(), month_name.toInt(), 1);
+                if (month_start < first_marked || month_start > last_marked)
+                    continue;
+                for (const LibraryNode& file : month.children) {
+                    calendar.setDateTextFormat(
+                        QDate::fromString(QString::fromLatin1(file.name.data(), 8),
+                                          QStringLiteral("yyyyMMdd")),
+                        bold);
+                }
             }
             top << year_item;
         }
         tree.addTopLevelItems(top);
         benchmark::DoNotOptimize(tree.topLevelItemCount());
     }
+    const auto marked = calendar.dateTextFormat();
+    const std::vector<CalendarDay> expected =
+        calendar_marked_days(index, 2011, 2, static_cast<int>(calendar.firstDayOfWeek()));
+    bool same = marked.size() == static_cast<qsizetype>(expected.size()) && !expected.empty();
+    for (const CalendarDay& day : expected)
+        same = same && marked.contains(QDate(day.year, day.month, day.day));
+    if (!same)
+        state.SkipWithError("the plain calendar's marks are not the page's");
 }
 BENCHMARK(BM_PlainTreeAndCalendar)->Unit(benchmark::kMillisecond);
 

@@ -18,6 +18,7 @@
 #include "platform/sim_clip_transport.h"
 #include "stopwatch/link_messages.h"
 #include "stopwatch/stopwatch_link.h"
+#include "support.h"
 #include "workout/stopwatch_session.h"
 
 namespace {
@@ -208,7 +209,7 @@ BENCHMARK(BM_FullDownload)
     ->Arg(1000)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->MinTime(2.0);
+    ->MinTime(bench::min_seconds(2.0));
 
 // The reports one download writes, in order, recorded from a real download of the same stopwatch.
 std::vector<std::vector<uint8_t>> download_requests(Clip& clip) {
@@ -281,7 +282,7 @@ BENCHMARK(BM_BareSocketReads)
     ->Arg(1000)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->MinTime(2.0);
+    ->MinTime(bench::min_seconds(2.0));
 
 // A connected link waiting for nothing: its receive thread sleeps in the kernel.
 void BM_IdleConnectedLink(benchmark::State& state) {
@@ -305,7 +306,10 @@ void BM_IdleConnectedLink(benchmark::State& state) {
     }
     state.counters["core_percent_with_sim"] = cpu / wall * 100;
 }
-BENCHMARK(BM_IdleConnectedLink)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IdleConnectedLink)
+    ->UseManualTime()
+    ->Iterations(bench::iterations(3))
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 BENCHMARK_MAIN();

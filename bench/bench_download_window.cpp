@@ -2,7 +2,8 @@
 // 1 ms answer delay, once through the transfer window and the main window's device commands and
 // once through `kestrun-cli download`, alternately in the same run and with the same link timing.
 // Both include filing the 99 workouts. While the window downloads, a 5 ms timer ticks on its event
-// loop; the longest gap between two ticks is the longest stall of the window.
+// loop; the longest gap between two ticks is the longest stall of the window, set beside the
+// longest gap of the same timer on an idle event loop right after each download.
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <stdlib.h>
@@ -25,6 +26,7 @@
 #include "platform/sim_clip_transport.h"
 #include "settings/library_state.h"
 #include "stopwatch/ui/transfer_dialog.h"
+#include "support.h"
 #include "ui/prompter.h"
 
 extern char** environ;
@@ -176,9 +178,40 @@ WindowRun window_download_seconds(const Setup& setup) {
     return run;
 }
 
+// The floor the machine sets: the longest gap between ticks of the same 5 ms timer on an idle
+// event loop for `seconds`. On a loaded machine the timer waits for a processor even when the
+// window does nothing.
+double idle_longest_gap_ms(double seconds) {
+    double longest_gap = 0;
+    QElapsedTimer since_tick;
+    QTimer ticker;
+    ticker.setTimerType(Qt::PreciseTimer);
+    ticker.setInterval(5);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        longest_gap = std::max(longest_gap, static_cast<double>(since_tick.nsecsElapsed()) / 1e6);
+        since_tick.restart();
+    });
+    since_tick.start();
+    ticker.start();
+    QElapsedTimer idle;
+    idle.start();
+    while (idle.elapsed() < static_cast<qint64>(seconds * 1e3))
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    ticker.stop();
+    return longest_gap;
+}
+
+void BM_IdleEventLoopGaps(benchmark::State& state) {
+    double longest_gap = 0;
+    for (auto _ : state)
+        longest_gap = std::max(longest_gap, idle_longest_gap_ms(2.5));
+    state.counters["longest_gap_ms"] = longest_gap;
+}
+BENCHMARK(BM_IdleEventLoopGaps)->Iterations(bench::iterations(3))->Unit(benchmark::kMillisecond);
+
 void BM_DownloadWindowVersusCli(benchmark::State& state) {
     Setup setup;
-    double window = 0, cli = 0, longest_gap = 0;
+    double window = 0, cli = 0, longest_gap = 0, idle_gap = 0;
     for (auto _ : state) {
         const double cli_seconds = cli_download_seconds(setup);
         const WindowRun run = window_download_seconds(setup);
@@ -190,44 +223,25 @@ void BM_DownloadWindowVersusCli(benchmark::State& state) {
         window += run.seconds;
         longest_gap = std::max(longest_gap, run.longest_gap_ms);
         state.SetIterationTime(run.seconds);
+        state.PauseTiming();
+        idle_gap = std::max(idle_gap, idle_longest_gap_ms(run.seconds));
+        state.ResumeTiming();
     }
     const double runs = static_cast<double>(state.iterations());
     state.counters["window_ms"] = window / runs * 1e3;
     state.counters["cli_ms"] = cli / runs * 1e3;
     state.counters["window_over_cli"] = window / cli;
     state.counters["longest_stall_ms"] = longest_gap;
+    // The target: the window's longest stall at most 20 ms above the longest gap of an idle
+    // event loop, measured in the same rounds for as long as each download took.
+    state.counters["idle_longest_gap_ms"] = idle_gap;
+    state.counters["stall_above_idle_ms"] = longest_gap - idle_gap;
+    state.counters["target_met"] = longest_gap <= idle_gap + 20 ? 1 : 0;
 }
 BENCHMARK(BM_DownloadWindowVersusCli)
     ->UseManualTime()
-    ->Iterations(5)
+    ->Iterations(bench::iterations(5))
     ->Unit(benchmark::kMillisecond);
-
-// The floor the machine sets: the longest gap between ticks of the same 5 ms timer on an idle
-// event loop for as long as a download takes. On a loaded machine the timer waits for a processor
-// even when the window does nothing.
-void BM_IdleEventLoopGaps(benchmark::State& state) {
-    double longest_gap = 0;
-    for (auto _ : state) {
-        QElapsedTimer since_tick;
-        QTimer ticker;
-        ticker.setTimerType(Qt::PreciseTimer);
-        ticker.setInterval(5);
-        QObject::connect(&ticker, &QTimer::timeout, [&] {
-            longest_gap =
-                std::max(longest_gap, static_cast<double>(since_tick.nsecsElapsed()) / 1e6);
-            since_tick.restart();
-        });
-        since_tick.start();
-        ticker.start();
-        QElapsedTimer idle;
-        idle.start();
-        while (idle.elapsed() < 2500)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-        ticker.stop();
-    }
-    state.counters["longest_gap_ms"] = longest_gap;
-}
-BENCHMARK(BM_IdleEventLoopGaps)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

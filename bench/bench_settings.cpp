@@ -24,9 +24,8 @@ struct BenchFolders {
         ::setenv("KESTRUN_REGISTRY", (root + "/registry.ini").c_str(), 1);
         ::setenv("XDG_DATA_HOME", (root + "/data").c_str(), 1);
         ::setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
-        // The shipped language files, beside this folder in the source tree.
-        std::filesystem::copy(std::filesystem::path(__FILE__).parent_path().parent_path() / "Lang",
-                              root + "/prog/Lang", copy_error);
+        // The shipped language files of the source tree, wherever the benchmark runs from.
+        std::filesystem::copy(KESTRUN_LANG_DIR, root + "/prog/Lang", copy_error);
     }
     std::error_code copy_error;
     ~BenchFolders() {

@@ -1,13 +1,14 @@
 // Start-up of the whole kestrun process, from exec to the first paint of its main window on the
-// offscreen platform, beside an empty QMainWindow program started the same way in the same run.
-// Each is measured over whole processes: wall time per start, and the child's peak resident
-// memory (counter peak_rss_kib). The goal: kestrun within 3 times the time and twice the memory.
+// offscreen platform, beside an empty QMainWindow program started the same way, alternately in
+// the same run. Each is measured over whole processes: wall time per start, and the child's peak
+// resident memory. The goal: kestrun within 3 times the time (x_empty) and twice the memory.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -19,6 +20,8 @@
 #include <QMainWindow>
 #include <QTimer>
 #endif
+
+#include "support.h"
 
 namespace {
 
@@ -81,30 +84,48 @@ private:
     fs::path root_;
 };
 
-void measure_starts(benchmark::State& state, const std::vector<std::string>& args) {
+double seconds_since(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// kestrun and the empty main window started alternately, so that both meet the same load of a
+// shared machine; the iteration time is kestrun's. Target: kestrun within 3 times the time.
+void BM_KestrunStartBesideEmptyMainWindow(benchmark::State& state) {
     EmptyLibrary library;
-    long peak = 0;
+    const std::vector<std::string> kestrun = {std::string(KESTRUN_BIN_DIR) + "/kestrun"};
+    const std::vector<std::string> empty = {self_path(), "--empty-main-window"};
+    double kestrun_seconds = 0, empty_seconds = 0;
+    long kestrun_peak = 0, empty_peak = 0;
     for (auto _ : state) {
-        const ChildRun run = run_child(args);
-        if (!run.ok) {
-            state.SkipWithError("the program did not start and paint");
+        auto start = std::chrono::steady_clock::now();
+        const ChildRun reference = run_child(empty);
+        const double reference_seconds = seconds_since(start);
+        start = std::chrono::steady_clock::now();
+        const ChildRun run = run_child(kestrun);
+        const double seconds = seconds_since(start);
+        if (!run.ok || !reference.ok) {
+            state.SkipWithError("a program did not start and paint");
             return;
         }
-        peak = std::max(peak, run.peak_rss_kib);
+        state.SetIterationTime(seconds);
+        kestrun_seconds += seconds;
+        empty_seconds += reference_seconds;
+        kestrun_peak = std::max(kestrun_peak, run.peak_rss_kib);
+        empty_peak = std::max(empty_peak, reference.peak_rss_kib);
     }
-    state.counters["peak_rss_kib"] = static_cast<double>(peak);
+    const double n = static_cast<double>(state.iterations());
+    state.counters["kestrun_ms"] = kestrun_seconds / n * 1e3;
+    state.counters["empty_ms"] = empty_seconds / n * 1e3;
+    state.counters["x_empty"] = kestrun_seconds / empty_seconds;
+    state.counters["peak_rss_kib"] = static_cast<double>(kestrun_peak);
+    state.counters["empty_peak_rss_kib"] = static_cast<double>(empty_peak);
+    state.counters["target_met"] = kestrun_seconds <= 3 * empty_seconds ? 1 : 0;
 }
 
-void BM_EmptyMainWindowStart(benchmark::State& state) {
-    measure_starts(state, {self_path(), "--empty-main-window"});
-}
-
-void BM_KestrunStart(benchmark::State& state) {
-    measure_starts(state, {std::string(KESTRUN_BIN_DIR) + "/kestrun"});
-}
-
-BENCHMARK(BM_EmptyMainWindowStart)->Unit(benchmark::kMillisecond)->MinTime(3.0);
-BENCHMARK(BM_KestrunStart)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_KestrunStartBesideEmptyMainWindow)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(kestrun::bench::iterations(20));
 
 // The reference program: a QMainWindow shown and left at its first paint.
 int run_empty_main_window(int argc, char** argv) {

@@ -17,4 +17,19 @@ const std::string& temp_library();
 
 double milliseconds_since(std::chrono::steady_clock::time_point start);
 
+// The least work that leaves `bytes` durably at `path`, as a safe writer must: write(2) into a
+// temporary file beside it, fsync, rename over it, fsync of the folder. Milliseconds it took, or
+// a negative number when a call failed.
+double durable_write_ms(const std::string& bytes, const std::string& path);
+// The whole file, or an empty string.
+std::string read_file(const std::string& path);
+
+// The short mode (KESTRUN_BENCH_SHORT set, as scripts/bench-checks runs every benchmark in CI):
+// each benchmark runs once, so that its own checks run; its figures then mean nothing.
+bool short_mode();
+// `full` iterations, or 1 in the short mode.
+int iterations(int full);
+// `full` seconds, or so little that one iteration is enough in the short mode.
+double min_seconds(double full);
+
 }  // namespace kestrun::bench

@@ -34,23 +34,20 @@ DeviceWindows::DeviceWindows(QWidget* main_window, Prompter& prompter, HidTransp
     : QObject(main_window),
       main_window_(main_window),
       prompter_(prompter),
+      transport_(transport),
       hooks_(std::move(hooks)),
       options_(std::move(options)),
       results_(this, [this](Message message) { handle_result(message); }),
       timers_(this) {
-    transfer_ =
-        std::make_unique<TransferDialog>(main_window, results_, transport, options_.transfer);
-    transfer_->controller().SetOwner(this);
-    packet_ = std::make_unique<PacketDialog>(nullptr, prompter_, transfer_->controller(),
-                                             options_.packet_dump);
-    countdown_ = std::make_unique<BurnInCountdownDialog>(main_window);
     TimerHost& countdown_timers =
         options_.burn_in_timers ? *options_.burn_in_timers : static_cast<TimerHost&>(timers_);
     burn_in_ = std::make_unique<BurnInTest>(
         countdown_timers, [this](BurnInTest::Step step) { on_burn_in_step(step); });
-    burn_in_->set_countdown_listener([this](int seconds) { countdown_->show_seconds(seconds); });
-    connect(countdown_.get(), &BurnInCountdownDialog::cancel_requested, this,
-            [this] { burn_in_->CancelCountdown(); });
+    burn_in_->set_countdown_listener(
+        [this](int seconds) { countdown_dialog().show_seconds(seconds); });
+    // With packet logging switched on from the start, the dialog records from the first report.
+    if (options_.packet_dump != 0)
+        packet_dialog();
 }
 
 DeviceWindows::~DeviceWindows() {
@@ -62,20 +59,49 @@ DeviceWindows::~DeviceWindows() {
     transfer_.reset();
 }
 
+TransferDialog& DeviceWindows::transfer_dialog() {
+    if (!transfer_) {
+        transfer_ =
+            std::make_unique<TransferDialog>(main_window_, results_, transport_, options_.transfer);
+        transfer_->controller().SetOwner(this);
+    }
+    return *transfer_;
+}
+
+PacketDialog& DeviceWindows::packet_dialog() {
+    if (!packet_) {
+        packet_ = std::make_unique<PacketDialog>(nullptr, prompter_, transfer_dialog().controller(),
+                                                 options_.packet_dump);
+    }
+    return *packet_;
+}
+
+BurnInCountdownDialog& DeviceWindows::countdown_dialog() {
+    if (!countdown_) {
+        countdown_ = std::make_unique<BurnInCountdownDialog>(main_window_);
+        connect(countdown_.get(), &BurnInCountdownDialog::cancel_requested, this,
+                [this] { burn_in_->CancelCountdown(); });
+    }
+    return *countdown_;
+}
+
 void DeviceWindows::release() {
-    transfer_->controller().Release();
+    // Without a transfer window no link was ever opened.
+    if (transfer_)
+        transfer_->controller().Release();
 }
 
 void DeviceWindows::receive_watch_data() {
     session_table().clear();
-    transfer_->controller().SetOwner(this);
+    transfer_dialog().controller().SetOwner(this);
     transfer_->controller().StartDownload();
 }
 
 void DeviceWindows::show_packet_dialog() {
-    packet_->show();
-    packet_->raise();
-    packet_->activateWindow();
+    PacketDialog& packet = packet_dialog();
+    packet.show();
+    packet.raise();
+    packet.activateWindow();
 }
 
 void DeviceWindows::burn_in_test() {
@@ -92,7 +118,8 @@ void DeviceWindows::start_burn_in(int count) {
 }
 
 void DeviceWindows::reset_to_normal_mode() {
-    countdown_->hide();
+    if (countdown_)
+        countdown_->hide();
     say_text(burn_in_->Reset(), int(PromptIcon::Information));
 }
 
@@ -111,14 +138,15 @@ void DeviceWindows::memory_dump() {
     DumpConversationOptions dump =
         options_.dump_options ? options_.dump_options() : program_dump_options();
     // A dump file that cannot be written ends the command without a word, as before.
-    (void)start_memory_dump(transfer_->controller(), this, path, settings, std::move(dump));
+    (void)start_memory_dump(transfer_dialog().controller(), this, path, settings, std::move(dump));
 }
 
 void DeviceWindows::set_enabled(bool enabled) {
     if (main_window_)
         main_window_->setEnabled(enabled);
     // The transfer window is the main window's child and must stay usable for Cancel.
-    transfer_->setEnabled(true);
+    if (transfer_)
+        transfer_->setEnabled(true);
 }
 
 void DeviceWindows::post(Message message) {
@@ -229,7 +257,7 @@ void DeviceWindows::sessions_filed() {
                                                               : end.saved_paths.back());
     if (burn_in_->active() && end.all_saved) {
         set_status(kPaneWatch, QString::fromStdString(burn_in_->status_text()));
-        countdown_->show();
+        countdown_dialog().show();
         countdown_->raise();
         burn_in_->OnDownloadCompleted();
         return;
@@ -238,7 +266,8 @@ void DeviceWindows::sessions_filed() {
 }
 
 void DeviceWindows::on_burn_in_step(BurnInTest::Step step) {
-    countdown_->hide();
+    if (countdown_)
+        countdown_->hide();
     switch (step) {
         case BurnInTest::Step::kStartDownload:
             set_status(kPaneWatch, QString::fromStdString(burn_in_->status_text()));

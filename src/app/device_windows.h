@@ -73,9 +73,10 @@ public:
     // The exit sequence, before the windows go.
     void release();
 
-    TransferDialog& transfer_dialog() const { return *transfer_; }
-    PacketDialog& packet_dialog() const { return *packet_; }
-    BurnInCountdownDialog& countdown_dialog() const { return *countdown_; }
+    // The windows are made when first used, so that the main window's start builds none of them.
+    TransferDialog& transfer_dialog();
+    PacketDialog& packet_dialog();
+    BurnInCountdownDialog& countdown_dialog();
     BurnInTest& burn_in() const { return *burn_in_; }
     // The queue of the main window's device messages (4053, 4058, 3142, 3266, 4024 to 4026, 4043).
     MessageSink& results() { return results_; }
@@ -96,6 +97,7 @@ private:
 
     QWidget* main_window_;
     Prompter& prompter_;
+    HidTransport& transport_;
     DeviceHooks hooks_;
     DeviceOptions options_;
     QtMessageSink results_;

@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPointer>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTextCharFormat>
 #include <QThreadPool>
@@ -194,7 +195,7 @@ void WorkoutBrowser::fill_summary(const Workout* workout) {
     size_columns(summary_list_);
 }
 
-void WorkoutBrowser::fill_lists(const Workout* workout) {
+void WorkoutBrowser::fill_lists(const Workout* workout, std::optional<PreparedTrackChart> chart) {
     fill_summary(workout);
     lap_list_->setUpdatesEnabled(false);
     lap_list_->setRowCount(0);
@@ -210,7 +211,7 @@ void WorkoutBrowser::fill_lists(const Workout* workout) {
     }
     size_columns(lap_list_);
     lap_list_->setUpdatesEnabled(true);
-    chart_->set_workout(workout, workout ? &loaded_.tracks.display : nullptr);
+    chart_->set_workout(workout, workout ? &loaded_.tracks.display : nullptr, std::move(chart));
     show_on_map(workout);
     zone_bars_->set_track(workout ? &loaded_.raw : nullptr);
     lap_tabs_->setTabVisible(lap_tabs_->indexOf(zone_bars_), zone_bars_->has_heart_rate());
@@ -249,6 +250,7 @@ struct WorkoutBrowser::LoadOutcome {
     LoadedWorkout loaded;
     UserMessage message;
     double firmware_version = 0;
+    std::optional<PreparedTrackChart> chart;
 };
 
 void WorkoutBrowser::load_selected_workout() {
@@ -281,9 +283,20 @@ void WorkoutBrowser::load_selected_workout() {
     const BrowserSwitches active = switches();
     const TrackFilterSettings filter{active.skip_not_fixed, active.time_zone_offset};
     auto outcome = std::make_shared<LoadOutcome>();
-    auto work = [outcome, path, filter] {
+    // With the chart in front, its data is made on the loading thread too, right after the load,
+    // so that the window only paints it.
+    std::optional<PreparedTrackChart> chart;
+    if (lap_tabs_->currentWidget() == chart_)
+        chart = PreparedTrackChart{chart_->options(), current_unit_system(), {}};
+    auto work = [outcome, path, filter, chart] {
         outcome->result = load_workout_file(path, filter, outcome->loaded, &outcome->message);
         outcome->firmware_version = last_firmware_version();
+        const TrackLog& display = outcome->loaded.tracks.display;
+        if (chart && outcome->result == kLoadOk && !display.empty()) {
+            outcome->chart = chart;
+            outcome->chart->data =
+                track_chart_data(display, &outcome->loaded.workout, chart->units, chart->options);
+        }
     };
     auto done = [this, outcome, path, active, generation] {
         if (generation == load_generation_)
@@ -326,7 +339,7 @@ void WorkoutBrowser::finish_load(const std::string& path, LoadOutcome& outcome,
     loaded_name_ = loaded_.name;
     remark_->setText(QString::fromStdString(loaded_.name));
     remark_->setCursorPosition(0);
-    fill_lists(&loaded_.workout);
+    fill_lists(&loaded_.workout, std::move(outcome.chart));
     if (track_log && active.google_earth_mode == kGoogleEarthSingleClick)
         launch_google_earth_for_loaded(active);
 }

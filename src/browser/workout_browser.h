@@ -3,9 +3,11 @@
 #include <QWidget>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "browser/browser_services.h"
+#include "chart/track_chart.h"
 #include "workout/loaded_workout.h"
 
 class QCalendarWidget;
@@ -135,7 +137,8 @@ private:
     void ensure_map();
     // Both lists' columns sized from their headers and contents.
     void size_list_columns();
-    void fill_lists(const Workout* workout);
+    // `chart`: the track chart made with the load, when the chart was in front.
+    void fill_lists(const Workout* workout, std::optional<PreparedTrackChart> chart = std::nullopt);
     void fill_summary(const Workout* workout);
     void show_unreadable(const std::string& path);
     struct LoadOutcome;

@@ -19,6 +19,7 @@ struct ChartOptions {
     bool smoothing = false;
     std::vector<uint32_t> legend = {1};
 
+    bool operator==(const ChartOptions&) const = default;
     bool shows(ChartSeries series) const;
     // Adds or removes the series in the legend; the legend never ends up empty of values, since
     // an empty "Legend" reads back as the speed alone.

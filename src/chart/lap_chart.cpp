@@ -11,15 +11,12 @@ LapChartData lap_chart_data(const Workout& workout) {
     LapChartData data;
     std::size_t count = workout.lap_count_in_list();
     data.bars.reserve(count);
-    uint32_t previous = 0;
+    const std::vector<uint32_t> durations = lap_durations(workout);
     double sum = 0;
     for (std::size_t i = 0; i < count; ++i) {
-        uint32_t split = lap_cumulative(workout.lap(i));
         LapBar bar;
-        bar.split = split;
-        bar.duration = split >= previous ? split - previous : 0;
-        if (split >= previous)
-            previous = split;
+        bar.split = lap_cumulative(workout.lap(i));
+        bar.duration = durations[i];
         data.bars.push_back(bar);
         sum += bar.duration;
         if (data.fastest < 0 || bar.duration <= data.bars[data.fastest].duration)

@@ -49,6 +49,14 @@ TrackChartData track_chart_data(const TrackLog& track, const Workout* workout,
                                 const UnitSystem& units, const ChartOptions& options,
                                 std::size_t columns = kTrackChartColumns);
 
+// A track chart made away from the window (on the page's loading thread) with the choices it was
+// made for: the window takes it while its own options and units are still these.
+struct PreparedTrackChart {
+    ChartOptions options;
+    UnitSystem units;
+    TrackChartData data;
+};
+
 // A value of a series as text with its unit: "12.5 km/h", "05:30 min/km", "142 bpm", "230 m".
 std::string series_value_text(const TrackChartData& data, ChartSeries kind, double value);
 // The series' name: "Speed", "Pace", "Heart rate", "Altitude".

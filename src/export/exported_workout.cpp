@@ -34,8 +34,12 @@ WorkoutTimeline workout_timeline(const Workout& workout, const TrackLog& track,
     if (!timeline.has_start)
         return timeline;
     timeline.lap_ends.reserve(workout.lap_count_in_list());
-    for (const LapRecord& lap : workout.laps())
-        timeline.lap_ends.push_back(timeline.start + lap_cumulative(lap));
+    // A lap whose split runs backwards ends where the laps before it ended: a lap of no time.
+    int64_t end = 0;
+    for (const LapRecord& lap : workout.laps()) {
+        end = std::max<int64_t>(end, lap_cumulative(lap));
+        timeline.lap_ends.push_back(timeline.start + end);
+    }
     return timeline;
 }
 

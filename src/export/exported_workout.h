@@ -22,7 +22,7 @@ struct ExportedWorkout {
 struct WorkoutTimeline {
     bool has_start = false;
     int64_t start = 0;
-    std::vector<int64_t> lap_ends;  // one per lap of the list: start + its cumulative time
+    std::vector<int64_t> lap_ends;  // one per lap of the list: start + its lap_end
 };
 
 // The start is the summary's when it is a valid date-time, else the first point's with a valid

@@ -62,12 +62,13 @@ int write_lap_csv(const Workout* workout, const std::string& path) {
                    GetText(kStrLapTime).c_str(), GetText(kStrSplitTime).c_str()));
 
     const std::size_t n = workout->lap_count_in_list();
+    const std::vector<uint32_t> durations = lap_durations(*workout);
     std::size_t fastest = 0;
     uint32_t fastest_duration = 0;
     double total = 0;
     for (std::size_t i = 0; i < n; ++i) {
         const LapRecord& lap = workout->lap(i);
-        uint32_t d = lap_duration(*workout, i);
+        uint32_t d = durations[i];
         SplitTime t = split_hundredths(d);
         out.add(format("\"%d\"\t\"%d:%02d:%02d.%02d\"\t\"%d:%02d:%02d.%02d\"\r\n",
                        static_cast<int>(i + 1), int{t.hours}, static_cast<int>(t.minutes),
@@ -89,7 +90,7 @@ int write_lap_csv(const Workout* workout, const std::string& path) {
             out.add(format("\"%s\"\t\"---\"\r\n", GetText(id).c_str()));
         }
     } else {
-        SplitTime t = split_hundredths(lap_cumulative(workout->lap(n - 1)));
+        SplitTime t = split_hundredths(lap_end(*workout, n - 1));
         out.add(format("\"%s\"\t\"%02u:%02u:%02u.%02u\"\r\n", GetText(kStrTotalTime).c_str(),
                        unsigned{t.hours}, t.minutes, t.seconds, t.hundredths));
         SplitTime f = split_hundredths(fastest_duration);

@@ -91,12 +91,13 @@ std::vector<TcxLap> recorded_laps(const Workout& workout, const WorkoutTimeline&
     std::vector<TcxLap> laps;
     const std::size_t n = workout.lap_count_in_list();
     const double total_kcal = workout.summary.calories() / 100.0;
-    const double total_time = static_cast<double>(lap_cumulative(workout.lap(n - 1)));
+    const double total_time = static_cast<double>(lap_end(workout, n - 1));
+    const std::vector<uint32_t> durations = lap_durations(workout);
     int64_t previous_share = 0;
     for (std::size_t i = 0; i < n; ++i) {
         const LapRecord& record = workout.lap(i);
         TcxLap lap;
-        lap.duration = lap_duration(workout, i);
+        lap.duration = durations[i];
         lap.start = timeline.lap_ends[i] - lap.duration;
         lap.distance = record.distance() != 0 ? record.distance() : points[i].distance;
         if (points[i].count != 0 && points[i].max_speed != 0) {
@@ -104,7 +105,11 @@ std::vector<TcxLap> recorded_laps(const Workout& workout, const WorkoutTimeline&
             lap.max_speed = points[i].max_speed / 360.0;
         }
         const int64_t share =
-            total_time > 0 ? std::llround(total_kcal * lap_cumulative(record) / total_time) : 0;
+            total_time > 0
+                ? std::llround(total_kcal *
+                               static_cast<double>(timeline.lap_ends[i] - timeline.start) /
+                               total_time)
+                : 0;
         lap.calories = static_cast<uint32_t>(std::max<int64_t>(share - previous_share, 0));
         previous_share = std::max(share, previous_share);
         lap.avg_heart_rate = valid_or_zero(record.avg_heart_rate());

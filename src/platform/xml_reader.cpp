@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <vector>
 
 #include "platform/regular_file.h"
@@ -48,32 +47,23 @@ public:
     int feed(const char* data, std::size_t size, bool last) {
         if (!parser_)
             return kXmlRefused;
-        if (!within_run_limit(data, size))
-            return kXmlRefused;
-        if (XML_Parse(parser_, data, static_cast<int>(size), last ? XML_TRUE : XML_FALSE) ==
+        if (XML_Parse(parser_, data, static_cast<int>(size), last ? XML_TRUE : XML_FALSE) !=
             XML_STATUS_OK) {
-            return kXmlOk;
+            return refused_ ? kXmlRefused : kXmlMalformed;
         }
-        return refused_ ? kXmlRefused : kXmlMalformed;
+        fed_ += size;
+        return last || within_token_limit() ? kXmlOk : kXmlRefused;
     }
 
 private:
-    bool within_run_limit(const char* data, std::size_t size) {
-        const char* end = data + size;
-        for (const char* at = data; at < end;) {
-            const void* found = std::memchr(at, '>', static_cast<std::size_t>(end - at));
-            if (!found) {
-                run_ += static_cast<std::size_t>(end - at);
-                break;
-            }
-            const char* gt = static_cast<const char*>(found);
-            run_ += static_cast<std::size_t>(gt - at);
-            if (run_ > limits_.max_run)
-                return false;
-            run_ = 0;
-            at = gt + 1;
-        }
-        return run_ <= limits_.max_run;
+    // The parser keeps every byte of a token it has not finished (a start tag with its attribute
+    // values, a comment, a processing instruction) until the token ends; ">" may occur inside
+    // all of them. Between two pieces its position is where that token began, so the bytes from
+    // there to the end of the input are what it holds.
+    bool within_token_limit() const {
+        const XML_Index at = XML_GetCurrentByteIndex(parser_);
+        const uint64_t held = at < 0 ? fed_ : fed_ - static_cast<uint64_t>(at);
+        return held <= limits_.max_run;
     }
 
     void refuse() {
@@ -85,6 +75,7 @@ private:
         auto* self = static_cast<Reading*>(data);
         if (self->refused_)
             return;
+        self->text_run_ = 0;
         if (++self->depth_ > self->limits_.max_depth)
             return self->refuse();
         XmlAttribute list[kMaxAttributes];
@@ -102,6 +93,7 @@ private:
         auto* self = static_cast<Reading*>(data);
         if (self->refused_)
             return;
+        self->text_run_ = 0;
         --self->depth_;
         if (!self->handler_.end_element(local_name(name)))
             self->refuse();
@@ -111,6 +103,11 @@ private:
         auto* self = static_cast<Reading*>(data);
         if (self->refused_)
             return;
+        // The parser hands text on in pieces and holds none of it; the run is counted so that
+        // a text of any length never reaches a handler that would keep it.
+        self->text_run_ += static_cast<std::size_t>(length);
+        if (self->text_run_ > self->limits_.max_run)
+            return self->refuse();
         if (!self->handler_.text(std::string_view(text, static_cast<std::size_t>(length))))
             self->refuse();
     }
@@ -128,7 +125,8 @@ private:
     const XmlLimits& limits_;
     XML_Parser parser_ = nullptr;
     std::size_t depth_ = 0;
-    std::size_t run_ = 0;
+    uint64_t fed_ = 0;
+    std::size_t text_run_ = 0;
     bool refused_ = false;
 };
 

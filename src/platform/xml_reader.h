@@ -29,7 +29,8 @@ public:
 
 struct XmlLimits {
     std::size_t max_depth = 64;
-    // Bytes between two ">" (a tag, or the text before one).
+    // Bytes of one token the parser holds until it ends (a tag with its attribute values, a
+    // comment, a processing instruction), and bytes of one run of text between two tags.
     std::size_t max_run = 1 << 20;
 };
 

@@ -1,5 +1,6 @@
 #include "workout/statistics.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "settings/language.h"
@@ -12,9 +13,29 @@ uint32_t lap_cumulative(const LapRecord& lap) {
     return static_cast<uint32_t>(lap_cumulative_hundredths(lap));
 }
 
+uint32_t lap_end(const Workout& workout, std::size_t index) {
+    uint32_t end = 0;
+    for (std::size_t i = 0; i <= index; ++i)
+        end = std::max(end, lap_cumulative(workout.lap(i)));
+    return end;
+}
+
 uint32_t lap_duration(const Workout& workout, std::size_t index) {
-    uint32_t previous = index == 0 ? 0 : lap_cumulative(workout.lap(index - 1));
-    return lap_cumulative(workout.lap(index)) - previous;
+    const uint32_t before = index == 0 ? 0 : lap_end(workout, index - 1);
+    const uint32_t end = lap_cumulative(workout.lap(index));
+    return end > before ? end - before : 0;
+}
+
+std::vector<uint32_t> lap_durations(const Workout& workout) {
+    std::vector<uint32_t> durations;
+    durations.reserve(workout.lap_count_in_list());
+    uint32_t before = 0;
+    for (std::size_t i = 0; i < workout.lap_count_in_list(); ++i) {
+        const uint32_t end = lap_cumulative(workout.lap(i));
+        durations.push_back(end > before ? end - before : 0);
+        before = std::max(before, end);
+    }
+    return durations;
 }
 
 SplitTime split_hundredths(uint32_t hundredths) {
@@ -53,14 +74,15 @@ LapSummary lap_summary(const Workout* workout) {
         return summary;
     }
     const std::size_t n = workout->lap_count_in_list();
-    summary.values[0] = lap_time_text(lap_cumulative(workout->lap(n - 1)));
+    summary.values[0] = lap_time_text(lap_end(*workout, n - 1));
     summary.values[1] = std::to_string(n);
 
+    const std::vector<uint32_t> durations = lap_durations(*workout);
     std::size_t fastest = 0;
-    uint32_t fastest_duration = lap_duration(*workout, 0);
+    uint32_t fastest_duration = durations[0];
     double total = 0;
     for (std::size_t i = 0; i < n; ++i) {
-        uint32_t d = lap_duration(*workout, i);
+        uint32_t d = durations[i];
         total += d;
         // Of equal durations the later lap wins.
         if (i > 0 && d <= fastest_duration) {
@@ -87,8 +109,9 @@ LapSummary lap_summary(const Workout* workout) {
 std::vector<LapRow> lap_rows(const Workout& workout) {
     std::vector<LapRow> rows;
     rows.reserve(workout.lap_count_in_list());
+    const std::vector<uint32_t> durations = lap_durations(workout);
     for (std::size_t i = 0; i < workout.lap_count_in_list(); ++i) {
-        rows.push_back(LapRow{std::to_string(i + 1), lap_time_text(lap_duration(workout, i)),
+        rows.push_back(LapRow{std::to_string(i + 1), lap_time_text(durations[i]),
                               lap_time_text(lap_cumulative(workout.lap(i)))});
     }
     return rows;

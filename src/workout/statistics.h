@@ -19,10 +19,16 @@ struct SplitTime {
     uint32_t hundredths = 0;
 };
 
-// The cumulative time at the end of a lap.
+// The cumulative time at the end of a lap, as stored.
 uint32_t lap_cumulative(const LapRecord& lap);
-// Lap i's own duration: its cumulative time minus the previous lap's (0 before the first).
+// Where lap i ends: its cumulative time, or where the laps before it ended when its split runs
+// backwards (a damaged file). Such a lap is a lap of no time, and the next lap's time counts
+// from the latest end before it, so the lap times always add up to the last end.
+uint32_t lap_end(const Workout& workout, std::size_t index);
+// Lap i's own duration: its end minus the end of the laps before it (0 before the first).
 uint32_t lap_duration(const Workout& workout, std::size_t index);
+// Every lap's duration by the rule above, in one pass.
+std::vector<uint32_t> lap_durations(const Workout& workout);
 SplitTime split_hundredths(uint32_t hundredths);
 // "mm:ss.hh", or "hh:mm:ss.hh" when there are hours.
 std::string lap_time_text(uint32_t hundredths);

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <array>
 
 #include "platform/xml_reader.h"
@@ -8,6 +9,10 @@
 
 namespace kestrun {
 namespace {
+
+// No lap comes near three centuries; capped here, a lap's end (its start plus its time, in
+// hundredths) stays far inside a 64-bit count.
+constexpr double kMaxLapSeconds = 1e10;
 
 enum class Tag {
     kOther,
@@ -116,7 +121,7 @@ public:
             }
             if (parent == Tag::kLap) {
                 if (tag == Tag::kTotalTime)
-                    lap_.seconds = parse_xml_number(text).value_or(-1);
+                    lap_.seconds = std::min(parse_xml_number(text).value_or(-1), kMaxLapSeconds);
                 else if (tag == Tag::kDistance)
                     lap_.metres = parse_xml_number(text).value_or(-1);
                 else if (tag == Tag::kMaxSpeed)

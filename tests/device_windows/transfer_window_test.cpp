@@ -1,9 +1,11 @@
 // The stopwatch download through the transfer window, answered as the main window answers it.
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 
 #include "device_fixture.h"
 #include "settings/language.h"
+#include "stopwatch/ui/packet_dialog.h"
 #include "ui/string_ids.h"
 #include "workout/stopwatch_session.h"
 
@@ -140,6 +142,30 @@ TEST_F(Downloads, DebugLevelDecidesWhetherTheLogShowsAndTheLogIsWrittenWhenTicke
     ASSERT_GE(bytes.size(), 4u);
     EXPECT_EQ(bytes[0], 'S');
     EXPECT_EQ(bytes[1], 0);
+}
+
+// The main window's start builds no device window: each is made when a command first needs it,
+// except the packet dialog when packet logging is on from the start.
+TEST_F(Downloads, DeviceWindowsAreMadeWhenFirstUsed) {
+    const auto packet_dialogs = [] {
+        int count = 0;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            count += qobject_cast<PacketDialog*>(widget) != nullptr ? 1 : 0;
+        return count;
+    };
+    SimulatedClip clip(kThreeSessions);
+    open(clip.transport());
+    EXPECT_TRUE(main_window.findChildren<QDialog*>().isEmpty());
+    EXPECT_EQ(packet_dialogs(), 0);
+    transfer();
+    EXPECT_EQ(main_window.findChildren<TransferDialog*>().size(), 1);
+
+    devices.reset();
+    DeviceOptions logging = options();
+    logging.packet_dump = 1;
+    open(clip.transport(), logging);
+    EXPECT_EQ(packet_dialogs(), 1);
+    EXPECT_TRUE(packet_log().logging());
 }
 
 TEST_F(Downloads, ControlsHaveAccessibleNames) {

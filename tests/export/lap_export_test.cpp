@@ -83,6 +83,15 @@ TEST_F(LapExportTest, FastestLapTiesHoursAndClampedHundredths) {
     EXPECT_NE(clamped.find("\"1\"\t\"0:00:01.99\"\t\"0:00:01.99\""), std::string::npos);
 }
 
+TEST_F(LapExportTest, ASplitRunningBackwardsIsALapOfNoTime) {
+    std::string text =
+        written(workout_with({lap(0, 1, 1, 0x23), lap(0, 0, 59, 0x80), lap(0, 1, 30, 0x05)}));
+    EXPECT_NE(text.find("\"2\"\t\"0:00:00.00\"\t\"0:00:59.80\""), std::string::npos) << text;
+    EXPECT_NE(text.find("\"3\"\t\"0:00:28.82\"\t\"0:01:30.05\""), std::string::npos) << text;
+    EXPECT_NE(text.find("\"Total time\"\t\"00:01:30.05\""), std::string::npos) << text;
+    EXPECT_NE(text.find("\"Avg. lap time\"\t\"00:00:30.01\""), std::string::npos) << text;
+}
+
 TEST_F(LapExportTest, WorkoutWithoutLapsHasNoTotals) {
     EXPECT_EQ(written(workout_with({})),
               "\"Date\"\t\"2011/02/07 08:25:50\"\r\n\r\n"

@@ -92,6 +92,12 @@ std::vector<BadDocument> bad_documents() {
              "</time></trkpt>"),
          kXmlImportNoData},
         {"a TCX without an activity", true, "<TrainingCenterDatabase/>", kXmlImportNoData},
+        // Its end, start plus time in hundredths, would overflow a 64-bit count.
+        {"a lap of 9.2e16 seconds starting late", true,
+         "<TrainingCenterDatabase><Activities><Activity><Id>2255-12-31T23:59:59Z</Id>"
+         "<Lap StartTime=\"2255-12-31T23:59:59Z\"><TotalTimeSeconds>9.223372e16"
+         "</TotalTimeSeconds></Lap></Activity></Activities></TrainingCenterDatabase>",
+         kXmlImportOk},
     };
 }
 

@@ -5,6 +5,8 @@
 // 3.056 m/s, 9 km/h = 2.5 m/s); the running distance is the sum of the step distances.
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "export/gpx_writer.h"
 #include "export/tcx_writer.h"
 #include "export/workout_export.h"
@@ -131,6 +133,37 @@ TEST_F(Golden, StopwatchSessionGivesItsLapsWithoutTrack) {
     // GPX has nothing to say about a workout without positions.
     EXPECT_EQ(write_workout_gpx(exported("Default"), dir.file("w.gpx")), kExportNoData);
     EXPECT_FALSE(testing::file_exists(dir.file("w.gpx")));
+}
+
+// A damaged session whose second split runs backwards: its lap has no time in TCX, the third
+// lap counts from the first one's end, and the lap ends GPX divides the track by never go back.
+TEST_F(Golden, ASplitRunningBackwardsIsALapOfNoTime) {
+    workout = Workout{};
+    workout.summary.set_start(11, 2, 7, 8, 25, 50);
+    for (const auto& [m, s, cs] : {std::tuple{1, 1, 0x23}, {0, 59, 0x80}, {1, 30, 0x05}}) {
+        LapRecord lap;
+        lap.set_split(0, static_cast<uint8_t>(m), static_cast<uint8_t>(s),
+                      static_cast<uint8_t>(cs));
+        workout.add_lap(lap);
+    }
+    workout.summary.set_lap_count(3);
+    track = TrackLog{};
+    const std::string out = dir.file("w.tcx");
+    ASSERT_EQ(write_workout_tcx(exported("Default"), out), kExportWritten);
+    const std::string text = read_text(out);
+    EXPECT_NE(text.find("<Lap StartTime=\"2011-02-07T07:26:51.23Z\">\n    "
+                        "<TotalTimeSeconds>0.00</TotalTimeSeconds>"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("<Lap StartTime=\"2011-02-07T07:26:51.23Z\">\n    "
+                        "<TotalTimeSeconds>28.82</TotalTimeSeconds>"),
+              std::string::npos)
+        << text;
+
+    const WorkoutTimeline timeline = workout_timeline(workout, track, kOffset);
+    ASSERT_EQ(timeline.lap_ends.size(), 3u);
+    EXPECT_EQ(timeline.lap_ends[1] - timeline.start, 6123);
+    EXPECT_EQ(timeline.lap_ends[2] - timeline.start, 9005);
 }
 
 }  // namespace

@@ -91,6 +91,33 @@ TEST(Statistics, LapRowsShowDurationAndSplit) {
     EXPECT_EQ(rows[1].lap_time, lap_time_text(372399 - 31234));
 }
 
+// A damaged file whose second split runs backwards: that lap has no time, the next counts from
+// the latest end before it, and the summary adds up to the last end.
+TEST(Statistics, ASplitRunningBackwardsIsALapOfNoTime) {
+    Workout w;
+    for (uint32_t split : {6123u, 5980u, 9005u})
+        w.add_lap(split_lap(split));
+    w.summary.set_lap_count(3);
+    auto rows = lap_rows(w);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].lap_time, "01:01.23");
+    EXPECT_EQ(rows[1].lap_time, "00:00.00");
+    EXPECT_EQ(rows[1].split_time, "00:59.80");
+    EXPECT_EQ(rows[2].lap_time, "00:28.82");
+    EXPECT_EQ(lap_durations(w), (std::vector<uint32_t>{6123, 0, 2882}));
+    EXPECT_EQ(lap_end(w, 1), 6123u);
+    LapSummary s = lap_summary(&w);
+    EXPECT_EQ(s.values[0], "01:30.05");
+    EXPECT_EQ(s.values[2], "Lap 2 ( 00:00.00 )");
+    EXPECT_EQ(s.values[3], "00:30.01");
+
+    // The last split running backwards leaves the total at the latest end.
+    w.add_lap(split_lap(100));
+    w.summary.set_lap_count(4);
+    EXPECT_EQ(lap_summary(&w).values[0], "01:30.05");
+    EXPECT_EQ(lap_duration(w, 3), 0u);
+}
+
 TEST(Statistics, FirstFixedAndLastPositionedPoints) {
     TrackLog track;
     EXPECT_EQ(first_fixed_point(nullptr), -1);

@@ -48,8 +48,14 @@ ChartView::ChartView(Prompter* prompter, QWidget* parent) : QWidget(parent), pro
 }
 
 void ChartView::set_workout(const Workout* workout, const TrackLog* track) {
+    set_workout(workout, track, std::nullopt);
+}
+
+void ChartView::set_workout(const Workout* workout, const TrackLog* track,
+                            std::optional<PreparedTrackChart> prepared) {
     workout_ = workout;
     track_ = track;
+    prepared_ = std::move(prepared);
     invalidate();
 }
 
@@ -98,8 +104,13 @@ void ChartView::ensure_built() {
     lap_data_ = {};
     track_data_ = {};
     std::string description;
+    std::optional<PreparedTrackChart> prepared = std::exchange(prepared_, std::nullopt);
     if (is_track_chart()) {
-        track_data_ = track_chart_data(*track_, workout_, current_unit_system(), options_);
+        const UnitSystem units = current_unit_system();
+        if (prepared && prepared->options == options_ && prepared->units == units)
+            track_data_ = std::move(prepared->data);
+        else
+            track_data_ = track_chart_data(*track_, workout_, units, options_);
         description = track_chart_description(track_data_, options_);
     } else if (workout_) {
         lap_data_ = lap_chart_data(*workout_);

@@ -30,6 +30,10 @@ public:
     // The workout to show; both stay owned by the caller, who calls this again (or with nulls)
     // before either changes or goes away. A track with points gives the track chart.
     void set_workout(const Workout* workout, const TrackLog* track);
+    // The same, with the track chart already made for `track` on another thread; it is taken
+    // when it was made for the chart's current options and units, else made anew.
+    void set_workout(const Workout* workout, const TrackLog* track,
+                     std::optional<PreparedTrackChart> prepared);
     void clear() { set_workout(nullptr, nullptr); }
 
     const ChartOptions& options() const { return options_; }
@@ -93,6 +97,7 @@ private:
     bool dirty_ = true;
     LapChartData lap_data_;
     TrackChartData track_data_;
+    std::optional<PreparedTrackChart> prepared_;
     std::optional<LapChartLayout> lap_layout_;
     ChartRect track_plot_;  // where the track chart's plot was last painted
     double cursor_ = -1;

@@ -307,7 +307,26 @@ void PacketDialog::sync_switches() {
     rx_box_->setEnabled(packet_log().logging());
 }
 
+QPlainTextEdit* PacketDialog::dump_view() {
+    if (dump_stale_)
+        draw_dump();
+    return dump_;
+}
+
+void PacketDialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    dump_view();
+}
+
 void PacketDialog::redraw_dump() {
+    if (isVisible())
+        draw_dump();
+    else
+        dump_stale_ = true;
+}
+
+void PacketDialog::draw_dump() {
+    dump_stale_ = false;
     const int scrolled = dump_->verticalScrollBar()->value();
     dump_->setPlainText(
         QString::fromStdString(hex_dump(image_)).remove(QLatin1Char('\r')).trimmed());

@@ -60,7 +60,8 @@ public:
     QPlainTextEdit* receive_view() const { return receive_view_; }
     QLineEdit* last_sent() const { return last_sent_; }
     QLineEdit* last_received() const { return last_received_; }
-    QPlainTextEdit* dump_view() const { return dump_; }
+    // The memory view, its text brought up to date first.
+    QPlainTextEdit* dump_view();
     QLabel* state_label() const { return state_; }
     QLabel* read_status() const { return read_status_; }
     QLabel* sent_count() const { return sent_count_; }
@@ -70,12 +71,15 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void handle(const Message& message);
     void show_report(const Message& message, bool sent);
     void sync_switches();
+    // Redraws the memory view now when it is seen, else when it is next seen.
     void redraw_dump();
+    void draw_dump();
     void update_log_captions();
     // EnsureLink, with the error box when no connected link can be had.
     bool ensure_link();
@@ -86,6 +90,9 @@ private:
     Prompter& prompter_;
     TransferController& transfer_;
     MemoryImage image_{};
+    // The memory view's text is made when the dialog is seen, not while it is hidden: most runs
+    // of the program never open it.
+    bool dump_stale_ = true;
     PacketRecorder recorder_;
     std::size_t sent_bytes_ = 0;
     std::size_t received_bytes_ = 0;

@@ -100,6 +100,27 @@ TEST_F(ChartViewTest, FollowsTheWorkoutItIsGiven) {
     EXPECT_EQ(view_->accessibleDescription(), "No workout loaded");
 }
 
+// A chart made on the page's loading thread is taken when it was made for the chart's current
+// choices, and made anew when they changed meanwhile.
+TEST_F(ChartViewTest, TakesAChartMadeElsewhereOnlyForItsOwnChoices) {
+    view_->show();
+    Workout gps = workout_of_laps({20000, 20000, 20100});
+    TrackLog track = gps_track();
+    PreparedTrackChart prepared{
+        view_->options(), current_unit_system(),
+        track_chart_data(track, &gps, current_unit_system(), view_->options())};
+    prepared.data.lap_boundaries = {1.0};  // marks the prepared data apart from a made one
+    view_->set_workout(&gps, &track, prepared);
+    EXPECT_EQ(view_->track_data().lap_boundaries, std::vector<double>{1.0});
+    EXPECT_TRUE(view_->accessibleDescription().startsWith("1.68 km in 0:10:00."));
+
+    prepared.options.x_axis =
+        prepared.options.x_axis == ChartXAxis::Time ? ChartXAxis::Distance : ChartXAxis::Time;
+    view_->set_workout(&gps, &track, prepared);
+    EXPECT_EQ(view_->track_data().lap_boundaries.size(), 2u);
+    view_->clear();
+}
+
 TEST_F(ChartViewTest, HoveringABarTellsItsLap) {
     Workout workout = workout_of_laps(twenty_laps());
     view_->set_workout(&workout, nullptr);
