@@ -283,6 +283,8 @@ constexpr StringEntry kEnglish[] = {
     {kStrImportFolderProgress, "Importing %u of %u: %s"},
     {kStrImportFolderCancelled, "Import cancelled"},
     {kStrFitFiles, "FIT files"},
+    {kStrImportFolderLog, "What became of each file"},
+    {kStrImportFolderBar, "Files done"},
     {kStrMapTab, "Map"},
     {kStrMapName, "Track map"},
     {kStrMapDescription, "A track of %s from %s to %s, within %s and %s."},
@@ -297,6 +299,8 @@ constexpr StringEntry kEnglish[] = {
     {kStrMapExportPng, "Export map as PNG..."},
     {kStrMapExportSvg, "Export map as SVG..."},
     {kStrMapNotSaved, "The map could not be saved as %s"},
+    {kStrMapBadTileAddress,
+     "The map tile address must start with http:// or https:// and hold {z}, {x} and {y}"},
     {kStrOverviewTitle, "Training summary"},
     {kStrOverviewWeek, "Week"},
     {kStrOverviewMonth, "Month"},
@@ -323,10 +327,6 @@ constexpr StringEntry kEnglish[] = {
     {kStrOverviewChartOf, "Chart of"},
     {kStrOverviewChart, "Totals chart"},
     {kStrOverviewMenu, "Training summary..."},
-    {kStrImportFolderLog, "What became of each file"},
-    {kStrImportFolderBar, "Files done"},
-    {kStrMapBadTileAddress,
-     "The map tile address must start with http:// or https:// and hold {z}, {x} and {y}"},
 };
 
 // Lookups bisect the table, so an entry added out of order is a build error.
