@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "demo/fit_activity.h"
 #include "fit_builder.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
@@ -40,42 +41,9 @@ std::string track_gpx(std::size_t count) {
     return gpx + "</trkseg></trk></gpx>\n";
 }
 
-// The file as an activity: the file_id's type made 4 and the file CRC made again. Walks the
-// records as GPSBabel writes them (normal headers, little-endian, no developer fields).
+// The file as an activity, as the demo makes it.
 std::string as_activity(std::string fit) {
-    struct Local {
-        uint16_t global = 0;
-        std::size_t size = 0;
-        std::size_t type_offset = 0;
-    };
-    Local locals[16];
-    std::size_t at = static_cast<uint8_t>(fit[0]);
-    while (at < fit.size() - 2) {
-        const uint8_t header = static_cast<uint8_t>(fit[at]);
-        Local& local = locals[header & 0xF];
-        if (header & 0x40) {
-            local = Local{};
-            local.global = static_cast<uint16_t>(static_cast<uint8_t>(fit[at + 3]) |
-                                                 static_cast<uint8_t>(fit[at + 4]) << 8);
-            const std::size_t fields = static_cast<uint8_t>(fit[at + 5]);
-            for (std::size_t i = 0; i < fields; ++i) {
-                if (fit[at + 6 + i * 3] == 0)
-                    local.type_offset = local.size;
-                local.size += static_cast<uint8_t>(fit[at + 6 + i * 3 + 1]);
-            }
-            at += 6 + fields * 3;
-            continue;
-        }
-        if (local.global == 0) {
-            fit[at + 1 + local.type_offset] = 4;
-            break;
-        }
-        at += 1 + local.size;
-    }
-    const auto* bytes = reinterpret_cast<const uint8_t*>(fit.data());
-    const uint16_t crc = fit_crc16(0, bytes, fit.size() - 2);
-    fit[fit.size() - 2] = static_cast<char>(crc & 0xFF);
-    fit[fit.size() - 1] = static_cast<char>(crc >> 8);
+    EXPECT_TRUE(make_fit_activity(fit));
     return fit;
 }
 
