@@ -82,8 +82,8 @@ TEST_F(WindowTest, MenuItemsRunTheirCommands) {
         for (QAction* item : menu->menu()->actions())
             if (!item->isSeparator())
                 commands.push_back(item->data().toInt());
-    EXPECT_EQ(commands, (std::vector<int>{32784, 31114, 32794, 32773, 32793, 32792, 32771, 32799,
-                                          32772, 32821, 32822, 32823}));
+    EXPECT_EQ(commands, (std::vector<int>{32784, 31114, 32794, 32773, 32793, 31300, 32792, 32771,
+                                          32799, 32772, 32821, 32822, 32823}));
     // Reset to normal mode tells so in an information box.
     window->menuBar()->findChild<QAction*>(QStringLiteral("command_32823"))->trigger();
     ASSERT_EQ(prompter_.messages().size(), 1u);

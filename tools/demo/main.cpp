@@ -130,14 +130,33 @@ struct Run {
     const char* folder;  // "gps", or "fit" for the run brought in as a FIT file
 };
 
+// The loop measured along its line: the place at a distance from the start, so that a runner's
+// metres are metres on the map (the drawing's parameter does not run evenly along the line).
+class Loop {
+public:
+    Loop() {
+        metres_.push_back(0);
+        for (int i = 0; i < kSteps; ++i)
+            metres_.push_back(metres_.back() + metres_between(loop_place(double(i) / kSteps),
+                                                              loop_place(double(i + 1) / kSteps)));
+    }
+    double length() const { return metres_.back(); }
+    Place at(double metres) const {
+        const double along = std::fmod(metres, length());
+        const auto next = std::upper_bound(metres_.begin(), metres_.end(), along);
+        const auto i = std::clamp<long>(next - metres_.begin() - 1, 0, kSteps - 1);
+        const double part = (along - metres_[i]) / (metres_[i + 1] - metres_[i]);
+        return loop_place((double(i) + part) / kSteps);
+    }
+
+private:
+    static constexpr int kSteps = 4000;
+    std::vector<double> metres_;
+};
+
 // One point a second; a kilometre ends a lap (a track segment).
 void write_run(const fs::path& path, const Run& run) {
-    // The loop's length, measured on the drawn line.
-    const int steps = 4000;
-    double loop = 0;
-    for (int i = 0; i < steps; ++i)
-        loop += metres_between(loop_place(double(i) / steps), loop_place(double(i + 1) / steps));
-
+    const Loop loop;
     std::ofstream out(path);
     out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
            "<gpx version=\"1.1\" creator=\"kestrun-demo\" "
@@ -146,15 +165,15 @@ void write_run(const fs::path& path, const Run& run) {
            "<trk><name>"
         << run.name << "</name>\n<trkseg>\n";
     double covered = 0, heart = 96;
-    Place here = loop_place(0);
+    Place here = loop.at(0);
     int lap = 1;
     for (long t = 0; covered < run.kilometres * 1000; ++t) {
-        const Place ahead = loop_place(std::fmod((covered + 5) / loop, 1.0));
+        const Place ahead = loop.at(covered + 5);
         const double grade = (ahead.ele - here.ele) / 5.0;
         // Slower uphill, a little faster downhill, as a runner holds the effort; a warm-up in the
         // first two minutes.
         const double warm = t < 120 ? 0.8 + 0.2 * t / 120.0 : 1.0;
-        const double speed = 1000.0 / run.pace * warm * std::clamp(1.0 - 2.5 * grade, 0.85, 1.08);
+        const double speed = 1000.0 / run.pace * warm * (1.0 - 0.13 * std::tanh(grade * 18));
         // The heart follows the effort with a lag of about half a minute, and drifts upward.
         const double effort = speed / (1000.0 / 240.0) + 4.0 * std::max(grade, 0.0);
         const double target = 92 + 72 * effort + t / 240.0;
@@ -165,7 +184,7 @@ void write_run(const fs::path& path, const Run& run) {
             << "</time><extensions><gpxtpx:TrackPointExtension><gpxtpx:hr>" << std::lround(heart)
             << "</gpxtpx:hr></gpxtpx:TrackPointExtension></extensions></trkpt>\n";
         covered += speed;
-        here = loop_place(std::fmod(covered / loop, 1.0));
+        here = loop.at(covered);
         // The last few hundred metres belong to the last kilometre.
         if (covered >= lap * 1000.0 && run.kilometres * 1000 - covered > 500) {
             out << "</trkseg>\n<trkseg>\n";

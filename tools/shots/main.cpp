@@ -3,13 +3,16 @@
 // the download window while a download runs. Run by scripts/screenshots under Xvfb with the demo's
 // environment and a simulated clip that answers slowly, so the download is caught half way.
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QPainter>
 #include <QPixmap>
 #include <QProgressBar>
 #include <QTabWidget>
 #include <QTimer>
+#include <QTreeWidget>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -21,8 +24,11 @@
 #include "app/main_window.h"
 #include "browser/training_summary_window.h"
 #include "browser/workout_browser.h"
+#include "chart/chart_options.h"
+#include "chart/ui/chart_view.h"
 #include "settings/language.h"
 #include "stopwatch/ui/transfer_dialog.h"
+#include "ui/string_ids.h"
 
 namespace kestrun {
 namespace {
@@ -54,10 +60,10 @@ void settle(int ms) {
     wait_until([] { return false; }, ms);
 }
 
-bool save(QWidget* widget, const Args& args, const char* name) {
+bool save(const QPixmap& picture, const Args& args, const char* name) {
     const QString path = args.out_dir + QLatin1Char('/') + QLatin1String(name) + args.suffix +
                          QStringLiteral(".png");
-    if (!widget->grab().save(path)) {
+    if (!picture.save(path)) {
         std::fprintf(stderr, "kestrun-shots: cannot write %s\n", qPrintable(path));
         return false;
     }
@@ -76,6 +82,24 @@ bool select(WorkoutBrowser& browser, const std::string& name) {
     if (!loaded)
         std::fprintf(stderr, "kestrun-shots: %s did not load\n", name.c_str());
     return loaded;
+}
+
+// Chooses the entry of a box by its text.
+void pick(QComboBox* box, int text_id) {
+    if (box)
+        box->setCurrentIndex(box->findText(QString::fromStdString(GetText(text_id))));
+}
+
+// The download window as the user sees it: over the middle of the main window.
+QPixmap over_window(QWidget& window, QWidget& dialog) {
+    QPixmap picture = window.grab();
+    const QPixmap top = dialog.grab();
+    const QPoint at((picture.width() - top.width()) / 2, (picture.height() - top.height()) / 3);
+    QPainter painter(&picture);
+    painter.drawPixmap(at, top);
+    painter.setPen(QColor(90, 90, 90));
+    painter.drawRect(QRect(at, top.size()).adjusted(-1, -1, 0, 0));
+    return picture;
 }
 
 bool use_language(const std::string& english_name) {
@@ -106,20 +130,26 @@ int take(const Args& args) {
         return 1;
     browser->lap_tabs()->setCurrentWidget(browser->map_page());
     settle(1500);
-    if (!save(&window, args, "main-map"))
+    if (!save(window.grab(), args, "main-map"))
         return 1;
     if (!args.language.empty())
         return 0;
+    // Speed, heart rate and height together, smoothed as a runner would look at them.
+    ChartOptions chart = browser->chart()->options();
+    chart.smoothing = true;
+    chart.set_shown(ChartSeries::HeartRate, true);
+    chart.set_shown(ChartSeries::Altitude, true);
+    browser->chart()->set_options(chart);
     browser->lap_tabs()->setCurrentWidget(browser->chart());
     settle(800);
-    if (!save(&window, args, "gps-chart"))
+    if (!save(window.grab(), args, "gps-chart"))
         return 1;
 
     // The interval session's lap chart.
     if (!select(*browser, args.intervals))
         return 1;
     settle(800);
-    if (!save(&window, args, "interval-laps"))
+    if (!save(window.grab(), args, "interval-laps"))
         return 1;
 
     window.run_command(kCmdTrainingSummary);
@@ -127,14 +157,17 @@ int take(const Args& args) {
     if (!summary)
         return 1;
     summary->resize(820, 560);
+    // Weeks of distance: the month's rhythm at a glance.
+    pick(summary->findChild<QComboBox*>(QStringLiteral("period")), kStrOverviewWeek);
+    pick(summary->findChild<QComboBox*>(QStringLiteral("chartOf")), kStrOverviewDistance);
     settle(1500);
-    if (!save(summary, args, "training-summary"))
+    if (!save(summary->grab(), args, "training-summary"))
         return 1;
     summary->close();
 
     if (!args.download)
         return 0;
-    // The download: caught once the bar has gone a third of the way and before it ends.
+    // The download: caught about half way.
     browser->lap_tabs()->setCurrentIndex(0);
     int status = 1;
     QTimer::singleShot(0, &window, [&] { window.run_command(kCmdReceiveWatchData); });
@@ -148,8 +181,7 @@ int take(const Args& args) {
         },
         60000);
     if (caught) {
-        QWidget* shown = &transfer;
-        status = save(shown, args, "download") ? 0 : 1;
+        status = save(over_window(window, transfer), args, "download") ? 0 : 1;
     } else {
         std::fprintf(stderr, "kestrun-shots: the download was not caught half way\n");
     }
