@@ -94,5 +94,38 @@ TEST_P(GpsbabelFit, EveryPointAsGpsbabelReadsIt) {
 
 INSTANTIATE_TEST_SUITE_P(Sizes, GpsbabelFit, ::testing::Values(1, 300, 20000));
 
+// The demo hands it any file: whatever is not a file as GPSBabel writes one is refused, untouched,
+// and no byte past the end is read.
+TEST(FitActivity, ACourseBecomesAnActivityAndOtherFilesAreLeftAlone) {
+    const auto course = [](uint8_t type_field) {
+        return FitBuilder()
+            .define(0, 0, {{1, 2, kUint16}, {type_field, 1, kEnum}})
+            .data(0, {1, 6})
+            .file();
+    };
+    std::string fit = course(0);
+    ASSERT_TRUE(make_fit_activity(fit));
+    ImportedWorkout imported;
+    EXPECT_NE(read_fit(fit, 0, imported), kFitImportNotActivity);
+    EXPECT_NE(read_fit(fit, 0, imported), kFitImportBadCrc);
+
+    const std::string whole = course(0);
+    const std::pair<const char*, std::string> refused[] = {
+        {"empty", ""},
+        {"header only", whole.substr(0, 14)},
+        {"cut inside the definition", whole.substr(0, 18)},
+        {"cut inside the data", whole.substr(0, whole.size() - 3)},
+        {"file_id without a type", course(3)},
+        {"data before any definition", FitBuilder().raw({0x00, 1, 2}).file()},
+        {"compressed time stamp", FitBuilder().raw({0x80, 1, 2}).file()},
+    };
+    for (const auto& [what, bytes] : refused) {
+        SCOPED_TRACE(what);
+        std::string copy = bytes;
+        EXPECT_FALSE(make_fit_activity(copy));
+        EXPECT_EQ(copy, bytes);
+    }
+}
+
 }  // namespace
 }  // namespace kestrun
