@@ -15,6 +15,7 @@
 #include "app/app_icon.h"
 #include "app/core/app_version.h"
 #include "app/core/autostart.h"
+#include "app/core/start_options.h"
 #include "app/diagnostic_window.h"
 #include "app/main_window.h"
 #include "app/single_instance.h"
@@ -35,21 +36,13 @@ void print_help() {
         "  --autostart-on      start Kestrun with the desktop session\n"
         "                      (writes ~/.config/autostart/kestrun.desktop)\n"
         "  --autostart-off     no longer start it with the desktop session\n"
+        "  --select FILE       select the workout file of this name (20261128081000.tkl)\n"
+        "  --tab laps|chart|map  bring this tab of the workout page to the front\n"
         "  --version           print the version and end\n"
         "  --help              print this help and end\n"
         "\n"
         "Settings: Watch.ini in the program folder (KESTRUN_PROGRAM_DIR overrides it).\n"
         "The command-line companion is kestrun-cli.\n");
-}
-
-std::string joined_command_line(int argc, char** argv) {
-    std::string line;
-    for (int i = 1; i < argc; ++i) {
-        if (i > 1)
-            line += ' ';
-        line += argv[i];
-    }
-    return line;
 }
 
 std::string executable_path() {
@@ -131,7 +124,13 @@ void bring_forward(QWidget* window) {
 }  // namespace
 
 int run_kestrun(int argc, char** argv) {
-    const std::string command_line = joined_command_line(argc, argv);
+    StartOptions start;
+    std::string error;
+    if (parse_start_options(std::vector<std::string>(argv + 1, argv + argc), start, error) != 0) {
+        std::fprintf(stderr, "kestrun: %s\n", error.c_str());
+        return 2;
+    }
+    const std::string& command_line = start.command_line;
     const int option = run_option(command_line);
     if (option >= 0)
         return option;
@@ -153,6 +152,8 @@ int run_kestrun(int argc, char** argv) {
 
     MainWindowOptions options;
     options.command_line = command_line;
+    options.select_workout = start.select;
+    options.start_tab = start.tab;
     MainWindow window(options);
     QObject::connect(&application, &QGuiApplication::commitDataRequest, &window,
                      [&window](QSessionManager&) { window.end_session(); });

@@ -7,6 +7,7 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QStatusBar>
+#include <QTabWidget>
 #include <QUrl>
 #include <QWindow>
 
@@ -40,8 +41,8 @@
 #include "ui/qt/qt_prompter.h"
 #include "ui/qt/qt_text.h"
 #include "ui/string_ids.h"
-#include "workout/summary_cache.h"
 #include "workout/folder_import.h"
+#include "workout/summary_cache.h"
 
 namespace kestrun {
 
@@ -164,7 +165,17 @@ void MainWindow::post_initialise() {
         exit_program();
         return;
     }
+    show_start_selection();
     setFocus();
+}
+
+void MainWindow::show_start_selection() {
+    if (!browser_)
+        return;
+    if (!options_.select_workout.empty())
+        browser_->select_file_by_name(options_.select_workout);
+    if (options_.start_tab != StartTab::kNone)
+        browser_->lap_tabs()->setCurrentIndex(static_cast<int>(options_.start_tab));
 }
 
 void MainWindow::build_menu() {

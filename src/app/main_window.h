@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/core/exit_sequence.h"
+#include "app/core/start_options.h"
 #include "app/core/window_rules.h"
 #include "settings/app_settings.h"
 #include "ui/qt/qt_timer_host.h"
@@ -38,6 +39,9 @@ struct MainWindowOptions {
     Prompter* prompter = nullptr;  // nullptr: Qt's dialogs
     Launcher* launcher = nullptr;  // nullptr: the desktop's
     bool quit_on_exit = true;      // the exit sequence ends the event loop
+    // After the initialisation: the workout file of this name selected, this page tab in front.
+    std::string select_workout;
+    StartTab start_tab = StartTab::kNone;
 };
 
 // The main window: frames the data view page, owns the settings, builds its menu in the current
@@ -100,6 +104,8 @@ public:
     void build_menu();
     // Timer 8: the post-initialisation step.
     void post_initialise();
+    // The start options' workout and tab (--select, --tab).
+    void show_start_selection();
 
 signals:
     void exit_finished();

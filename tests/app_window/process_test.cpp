@@ -52,6 +52,14 @@ TEST_F(ProcessTest, VersionAndHelpNeedNoDisplay) {
     EXPECT_NE(help.out.find("/startup"), std::string::npos);
 }
 
+TEST_F(ProcessTest, WrongStartOptionEndsBeforeAnyWindowWithALine) {
+    Outcome help = run_program({kKestrun, "--help"}, {}, dir_.path());
+    EXPECT_NE(help.out.find("--select FILE"), std::string::npos);
+    Outcome wrong = run_program({kKestrun, "--tab", "calendar"}, {}, dir_.path());
+    EXPECT_EQ(wrong.status, 2);
+    EXPECT_EQ(wrong.err, "kestrun: --tab takes laps, chart or map, not \"calendar\"\n");
+}
+
 TEST_F(ProcessTest, HiddenStartInitialisesSavesAndEndsByItself) {
     Outcome hidden = run_program({kKestrun, "/StartUp"}, environment(), dir_.path());
     EXPECT_EQ(hidden.status, 0) << hidden.err;

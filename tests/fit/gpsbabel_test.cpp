@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "demo/fit_activity.h"
 #include "fit_builder.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
@@ -40,42 +41,9 @@ std::string track_gpx(std::size_t count) {
     return gpx + "</trkseg></trk></gpx>\n";
 }
 
-// The file as an activity: the file_id's type made 4 and the file CRC made again. Walks the
-// records as GPSBabel writes them (normal headers, little-endian, no developer fields).
+// The file as an activity, as the demo makes it.
 std::string as_activity(std::string fit) {
-    struct Local {
-        uint16_t global = 0;
-        std::size_t size = 0;
-        std::size_t type_offset = 0;
-    };
-    Local locals[16];
-    std::size_t at = static_cast<uint8_t>(fit[0]);
-    while (at < fit.size() - 2) {
-        const uint8_t header = static_cast<uint8_t>(fit[at]);
-        Local& local = locals[header & 0xF];
-        if (header & 0x40) {
-            local = Local{};
-            local.global = static_cast<uint16_t>(static_cast<uint8_t>(fit[at + 3]) |
-                                                 static_cast<uint8_t>(fit[at + 4]) << 8);
-            const std::size_t fields = static_cast<uint8_t>(fit[at + 5]);
-            for (std::size_t i = 0; i < fields; ++i) {
-                if (fit[at + 6 + i * 3] == 0)
-                    local.type_offset = local.size;
-                local.size += static_cast<uint8_t>(fit[at + 6 + i * 3 + 1]);
-            }
-            at += 6 + fields * 3;
-            continue;
-        }
-        if (local.global == 0) {
-            fit[at + 1 + local.type_offset] = 4;
-            break;
-        }
-        at += 1 + local.size;
-    }
-    const auto* bytes = reinterpret_cast<const uint8_t*>(fit.data());
-    const uint16_t crc = fit_crc16(0, bytes, fit.size() - 2);
-    fit[fit.size() - 2] = static_cast<char>(crc & 0xFF);
-    fit[fit.size() - 1] = static_cast<char>(crc >> 8);
+    EXPECT_TRUE(make_fit_activity(fit));
     return fit;
 }
 
@@ -125,6 +93,39 @@ TEST_P(GpsbabelFit, EveryPointAsGpsbabelReadsIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, GpsbabelFit, ::testing::Values(1, 300, 20000));
+
+// The demo hands it any file: whatever is not a file as GPSBabel writes one is refused, untouched,
+// and no byte past the end is read.
+TEST(FitActivity, ACourseBecomesAnActivityAndOtherFilesAreLeftAlone) {
+    const auto course = [](uint8_t type_field) {
+        return FitBuilder()
+            .define(0, 0, {{1, 2, kUint16}, {type_field, 1, kEnum}})
+            .data(0, {1, 6})
+            .file();
+    };
+    std::string fit = course(0);
+    ASSERT_TRUE(make_fit_activity(fit));
+    ImportedWorkout imported;
+    EXPECT_NE(read_fit(fit, 0, imported), kFitImportNotActivity);
+    EXPECT_NE(read_fit(fit, 0, imported), kFitImportBadCrc);
+
+    const std::string whole = course(0);
+    const std::pair<const char*, std::string> refused[] = {
+        {"empty", ""},
+        {"header only", whole.substr(0, 14)},
+        {"cut inside the definition", whole.substr(0, 18)},
+        {"cut inside the data", whole.substr(0, whole.size() - 3)},
+        {"file_id without a type", course(3)},
+        {"data before any definition", FitBuilder().raw({0x00, 1, 2}).file()},
+        {"compressed time stamp", FitBuilder().raw({0x80, 1, 2}).file()},
+    };
+    for (const auto& [what, bytes] : refused) {
+        SCOPED_TRACE(what);
+        std::string copy = bytes;
+        EXPECT_FALSE(make_fit_activity(copy));
+        EXPECT_EQ(copy, bytes);
+    }
+}
 
 }  // namespace
 }  // namespace kestrun

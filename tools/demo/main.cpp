@@ -2,14 +2,19 @@
 // (the month's track sessions, and the newest ones that a download adds while the window is
 // open) and GPS runs as GPX files, on a hilly loop, whose speed follows the slope, whose heart
 // rate follows the effort, and whose laps are kilometres. Everything is computed, so the demo is
-// the same on every machine.
+// the same on every machine. One run goes to the folder "fit" instead: scripts/run makes it a FIT
+// file with GPSBabel, and `kestrun-demo --fit-activity IN OUT` turns GPSBabel's course into the
+// activity an import takes.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
+
+#include "fit_activity.h"
 
 namespace {
 
@@ -122,16 +127,36 @@ struct Run {
     double pace;  // seconds per kilometre on the flat
     const char* name;
     const char* file;
+    const char* folder;  // "gps", or "fit" for the run brought in as a FIT file
+};
+
+// The loop measured along its line: the place at a distance from the start, so that a runner's
+// metres are metres on the map (the drawing's parameter does not run evenly along the line).
+class Loop {
+public:
+    Loop() {
+        metres_.push_back(0);
+        for (int i = 0; i < kSteps; ++i)
+            metres_.push_back(metres_.back() + metres_between(loop_place(double(i) / kSteps),
+                                                              loop_place(double(i + 1) / kSteps)));
+    }
+    double length() const { return metres_.back(); }
+    Place at(double metres) const {
+        const double along = std::fmod(metres, length());
+        const auto next = std::upper_bound(metres_.begin(), metres_.end(), along);
+        const auto i = std::clamp<long>(next - metres_.begin() - 1, 0, kSteps - 1);
+        const double part = (along - metres_[i]) / (metres_[i + 1] - metres_[i]);
+        return loop_place((double(i) + part) / kSteps);
+    }
+
+private:
+    static constexpr int kSteps = 4000;
+    std::vector<double> metres_;
 };
 
 // One point a second; a kilometre ends a lap (a track segment).
 void write_run(const fs::path& path, const Run& run) {
-    // The loop's length, measured on the drawn line.
-    const int steps = 4000;
-    double loop = 0;
-    for (int i = 0; i < steps; ++i)
-        loop += metres_between(loop_place(double(i) / steps), loop_place(double(i + 1) / steps));
-
+    const Loop loop;
     std::ofstream out(path);
     out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
            "<gpx version=\"1.1\" creator=\"kestrun-demo\" "
@@ -140,15 +165,15 @@ void write_run(const fs::path& path, const Run& run) {
            "<trk><name>"
         << run.name << "</name>\n<trkseg>\n";
     double covered = 0, heart = 96;
-    Place here = loop_place(0);
+    Place here = loop.at(0);
     int lap = 1;
     for (long t = 0; covered < run.kilometres * 1000; ++t) {
-        const Place ahead = loop_place(std::fmod((covered + 5) / loop, 1.0));
+        const Place ahead = loop.at(covered + 5);
         const double grade = (ahead.ele - here.ele) / 5.0;
         // Slower uphill, a little faster downhill, as a runner holds the effort; a warm-up in the
         // first two minutes.
         const double warm = t < 120 ? 0.8 + 0.2 * t / 120.0 : 1.0;
-        const double speed = 1000.0 / run.pace * warm * std::clamp(1.0 - 2.5 * grade, 0.85, 1.08);
+        const double speed = 1000.0 / run.pace * warm * (1.0 - 0.13 * std::tanh(grade * 18));
         // The heart follows the effort with a lag of about half a minute, and drifts upward.
         const double effort = speed / (1000.0 / 240.0) + 4.0 * std::max(grade, 0.0);
         const double target = 92 + 72 * effort + t / 240.0;
@@ -159,7 +184,7 @@ void write_run(const fs::path& path, const Run& run) {
             << "</time><extensions><gpxtpx:TrackPointExtension><gpxtpx:hr>" << std::lround(heart)
             << "</gpxtpx:hr></gpxtpx:TrackPointExtension></extensions></trkpt>\n";
         covered += speed;
-        here = loop_place(std::fmod(covered / loop, 1.0));
+        here = loop.at(covered);
         // The last few hundred metres belong to the last kilometre.
         if (covered >= lap * 1000.0 && run.kilometres * 1000 - covered > 500) {
             out << "</trkseg>\n<trkseg>\n";
@@ -169,19 +194,45 @@ void write_run(const fs::path& path, const Run& run) {
     out << "</trkseg></trk>\n</gpx>\n";
 }
 
+int fit_activity(const char* in, const char* out) {
+    std::ifstream input(in, std::ios::binary);
+    std::string fit((std::istreambuf_iterator<char>(input)), std::istreambuf_iterator<char>());
+    if (!input.good() && !input.eof()) {
+        std::fprintf(stderr, "kestrun-demo: cannot read %s\n", in);
+        return 1;
+    }
+    if (!kestrun::make_fit_activity(fit)) {
+        std::fprintf(stderr, "kestrun-demo: %s is not a FIT file as GPSBabel writes them\n", in);
+        return 1;
+    }
+    std::ofstream output(out, std::ios::binary);
+    output << fit;
+    if (!output.flush()) {
+        std::fprintf(stderr, "kestrun-demo: cannot write %s\n", out);
+        return 1;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 4 && std::string(argv[1]) == "--fit-activity")
+        return fit_activity(argv[2], argv[3]);
     if (argc != 2) {
-        std::fprintf(stderr, "usage: kestrun-demo OUTDIR\n");
+        std::fprintf(stderr,
+                     "usage: kestrun-demo OUTDIR\n"
+                     "       kestrun-demo --fit-activity IN.fit OUT.fit\n");
         return 1;
     }
     const fs::path dir = argv[1];
     std::error_code error;
-    fs::create_directories(dir / "gps", error);
-    if (error) {
-        std::fprintf(stderr, "kestrun-demo: cannot make %s\n", (dir / "gps").c_str());
-        return 1;
+    for (const char* folder : {"gps", "fit"}) {
+        fs::create_directories(dir / folder, error);
+        if (error) {
+            std::fprintf(stderr, "kestrun-demo: cannot make %s\n", (dir / folder).c_str());
+            return 1;
+        }
     }
     const std::vector<Session> month = {
         {{2026, 11, 3}, "18:05:12", "Intervals: 10 x 400 m, getting faster", getting_faster()},
@@ -200,17 +251,30 @@ int main(int argc, char** argv) {
     write_scenario(dir / "newest.scenario", "The newest sessions, still on the stopwatch", newest);
 
     const Run runs[] = {
-        {{2026, 11, 7}, 8 * 3600 + 15 * 60, 12.0, 300, "Saturday loop", "2026-11-07-loop.gpx"},
-        {{2026, 11, 14}, 8 * 3600 + 2 * 60, 16.0, 318, "Long run", "2026-11-14-long.gpx"},
-        {{2026, 11, 21}, 8 * 3600 + 30 * 60, 10.0, 282, "Hill tempo", "2026-11-21-tempo.gpx"},
+        {{2026, 11, 7},
+         8 * 3600 + 15 * 60,
+         12.0,
+         300,
+         "Saturday loop",
+         "2026-11-07-loop.gpx",
+         "gps"},
+        {{2026, 11, 14}, 8 * 3600 + 2 * 60, 16.0, 318, "Long run", "2026-11-14-long.gpx", "gps"},
+        {{2026, 11, 21},
+         8 * 3600 + 30 * 60,
+         10.0,
+         282,
+         "Hill tempo",
+         "2026-11-21-tempo.gpx",
+         "fit"},
         {{2026, 11, 28},
          8 * 3600 + 10 * 60,
          21.1,
          310,
          "Long run, half marathon",
-         "2026-11-28-long.gpx"},
+         "2026-11-28-long.gpx",
+         "gps"},
     };
     for (const Run& run : runs)
-        write_run(dir / "gps" / run.file, run);
+        write_run(dir / run.folder / run.file, run);
     return 0;
 }
