@@ -9,6 +9,7 @@
 
 #include "app/core/exit_sequence.h"
 #include "app/core/window_rules.h"
+#include "browser/workout_browser.h"
 #include "settings/app_settings.h"
 #include "ui/qt/qt_timer_host.h"
 
@@ -22,7 +23,6 @@ class DeviceWindows;
 class Launcher;
 class Prompter;
 class Trash;
-class WorkoutBrowser;
 
 // What the data view page does for the main window; each may be left empty.
 struct PageHooks {
@@ -62,7 +62,7 @@ public:
     void set_transfer_exit_steps(std::function<void()> release, std::function<void()> destroy);
 
     // The data view page (the workout browser); null until the initialisation made it.
-    WorkoutBrowser* browser() const { return browser_; }
+    WorkoutBrowser* browser() const { return browser_.data(); }
     Prompter& prompter() { return *prompter_; }
     Launcher& launcher() { return *launcher_; }
     AppSettings& settings() { return settings_; }
@@ -129,7 +129,9 @@ private:
     std::unique_ptr<Trash> trash_;
     std::unique_ptr<DesktopLookup> desktop_;
     std::unique_ptr<ActivityDialogs> activity_dialogs_;
-    WorkoutBrowser* browser_ = nullptr;
+    // The page's browser while it is the page: a page swap deletes it and this turns null.
+    // Both live on the window thread.
+    QPointer<WorkoutBrowser> browser_;
     std::unique_ptr<DeviceWindows> devices_;
 };
 

@@ -11,6 +11,7 @@
 #include "browser/workout_browser.h"
 #include "export/lap_export.h"
 #include "export/workout_export.h"
+#include "platform/text_format.h"
 #include "platform/timer_host.h"
 #include "settings/language.h"
 #include "settings/library_state.h"
@@ -118,7 +119,15 @@ void WorkoutBrowser::delete_selected_entry() {
     question.default_button = kPromptOk;
     if (services_.prompter->message(question) != kPromptOk)
         return;
-    delete_workout_entry(path, !is_file, *services_.trash);
+    // The node is looked up again: the question ran an event loop.
+    const LibraryNode* node = find_node_by_item(library_index(), item);
+    if (!node)
+        return;
+    if (!delete_workout_entry(*node, *services_.trash)) {
+        // The file is still there, so its item stays.
+        show_message(format_text(GetText(kStrNotMovedToTrash).c_str(), path.c_str()), true);
+        return;
+    }
     if (!is_file) {
         build_tree();
         return;

@@ -7,6 +7,7 @@
 
 class QMenu;
 class QPoint;
+class QThreadPool;
 
 namespace kestrun {
 
@@ -35,6 +36,9 @@ struct BrowserServices {
     MenuRunner run_menu;                        // empty: the menu's own exec at the position
     // Workout files are read on a worker thread and shown when read; off, they are read at once.
     bool load_in_background = false;
+    QThreadPool* load_pool = nullptr;  // null: Qt's global pool
+    // Called on the reading thread as the read of a workout file begins.
+    std::function<void(const std::string& path)> reading;
 };
 
 }  // namespace kestrun

@@ -218,12 +218,12 @@ struct WorkoutBrowser::LoadOutcome {
     int result = kLoadFailed;
     LoadedWorkout loaded;
     UserMessage message;
-    double firmware_version = 0;
 };
 
 void WorkoutBrowser::load_selected_workout() {
     // A load still running for an earlier selection is not shown when it ends.
     const uint64_t generation = ++load_generation_;
+    current_load_->store(generation);
     remark_->clear();
     QTreeWidgetItem* item = selected_item();
     if (!item) {
@@ -251,9 +251,14 @@ void WorkoutBrowser::load_selected_workout() {
     const BrowserSwitches active = switches();
     const TrackFilterSettings filter{active.skip_not_fixed, active.time_zone_offset};
     auto outcome = std::make_shared<LoadOutcome>();
-    auto work = [outcome, path, filter] {
+    auto work = [outcome, path, filter, generation, current = current_load_,
+                 reading = services_.reading] {
+        // Arrowing through large workouts queues loads; those passed over are never read.
+        if (current->load() != generation)
+            return;
+        if (reading)
+            reading(path);
         outcome->result = load_workout_file(path, filter, outcome->loaded, &outcome->message);
-        outcome->firmware_version = last_firmware_version();
     };
     auto done = [this, outcome, path, active, generation] {
         if (generation == load_generation_)
@@ -266,7 +271,8 @@ void WorkoutBrowser::load_selected_workout() {
     }
     // A large track is read and prepared away from the window, which keeps answering.
     QPointer<WorkoutBrowser> self(this);
-    QThreadPool::globalInstance()->start([work, done, self] {
+    QThreadPool* pool = services_.load_pool ? services_.load_pool : QThreadPool::globalInstance();
+    pool->start([work, done, self] {
         work();
         QMetaObject::invokeMethod(
             qApp,
@@ -291,7 +297,7 @@ void WorkoutBrowser::finish_load(const std::string& path, LoadOutcome& outcome,
     const bool track_log = loaded_.file_type == kFileTypeTkl;
     if (track_log && active.debug_level != 0) {
         set_status(5,
-                   format_text(GetText(kStrFileFirmwareVersion).c_str(), outcome.firmware_version));
+                   format_text(GetText(kStrFileFirmwareVersion).c_str(), loaded_.firmware_version));
     }
     loaded_name_ = loaded_.name;
     remark_->setText(QString::fromStdString(loaded_.name));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QWidget>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -152,6 +153,10 @@ private:
     LoadedWorkout loaded_;
     bool has_loaded_ = false;
     uint64_t load_generation_ = 0;
+    // The generation of the current selection, shared with the reading threads: a load whose
+    // selection moved on before it began is skipped. Written on the window thread only.
+    std::shared_ptr<std::atomic<uint64_t>> current_load_ =
+        std::make_shared<std::atomic<uint64_t>>(0);
     std::string context_menu_path_;
 };
 

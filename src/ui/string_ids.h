@@ -252,5 +252,6 @@ constexpr int kStrCannotWriteWorkout = 30505;
 constexpr int kStrNotWorkoutFile = 30506;
 constexpr int kStrTargetNotRegular = 30507;
 constexpr int kStrWorkoutFiles = 30800;
+constexpr int kStrNotMovedToTrash = 31400;
 
 }  // namespace kestrun

@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 #include <QStatusBar>
 #include <QTest>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -274,6 +275,41 @@ TEST_F(WindowTest, DiagnosticWindowTakesLinesFromAnyThreadAndClearRestartsTheCou
     EXPECT_EQ(diagnostics.buffer(), QStringLiteral("third\r\n"));
     EXPECT_EQ(diagnostics.line_count(), 2);  // the line and the empty one after its line end
     diagnostics.unplug();
+}
+
+TEST_F(WindowTest, APageSwapLeavesNoBrowserBehindForTheMenuCommands) {
+    auto window = started_window();
+    ASSERT_NE(window->browser(), nullptr);
+    window->set_page(new QLabel(QStringLiteral("other")));
+    EXPECT_EQ(window->browser(), nullptr);
+    // The commands that reach the browser find none and do nothing.
+    window->on_import();
+    window->on_export();
+    window->on_refresh();
+    EXPECT_TRUE(prompter_.records().empty());
+}
+
+TEST_F(WindowTest, LinesEmittedWhileTheDiagnosticWindowGoesReachNothing) {
+    set_switch("DebugLevel", "2");
+    auto diagnostics = std::make_unique<DiagnosticWindow>();
+    diagnostics->plug_in();
+    std::atomic<bool> stop{false};
+    std::atomic<int> emitted{0};
+    std::thread worker([&] {
+        while (!stop.load()) {
+            DebugPrint("line");
+            ++emitted;
+        }
+    });
+    QTRY_VERIFY(emitted.load() > 100);
+    QCoreApplication::processEvents();
+    EXPECT_GT(diagnostics->line_count(), 1);
+    diagnostics.reset();
+    // The lines queued for the gone window are dropped with it.
+    QCoreApplication::processEvents();
+    stop = true;
+    worker.join();
+    QCoreApplication::processEvents();
 }
 
 }  // namespace
