@@ -49,6 +49,16 @@ void MainWindow::create_browser_page() {
         if (browser_)
             browser_->store_layout();
     };
+    hooks.library_moved = [this] {
+        if (!browser_)
+            return;
+        browser_->refresh_library();
+        browser_->fill_activity_box();
+    };
+    hooks.reload_selection = [this] {
+        if (browser_)
+            browser_->load_selected_workout();
+    };
     set_page(browser_, std::move(hooks));
     // The first scan of the library fills the tree.
     browser_->refresh_library();

@@ -72,6 +72,8 @@ public:
     void memory_dump();
     // The exit sequence, before the windows go.
     void release();
+    // After a language change: the transfer window and the packet dialog in the new language.
+    void apply_language();
 
     TransferDialog& transfer_dialog() const { return *transfer_; }
     PacketDialog& packet_dialog() const { return *packet_; }

@@ -30,6 +30,11 @@ struct PageHooks {
     std::function<void()> refresh_language;  // the current language's texts
     std::function<void()> refresh;           // View > Refresh and after the Options dialog
     std::function<void()> store_layout;      // exit: "ControlsPos"
+    // After the Options dialog: the data path changed (the new library in every control), or
+    // nothing the page shows changed but the settings (the selected workout loaded again).
+    // Empty: `refresh`.
+    std::function<void()> library_moved;
+    std::function<void()> reload_selection;
 };
 
 struct MainWindowOptions {

@@ -144,8 +144,10 @@ void WorkoutBrowser::move_context_workout() {
     if (!services_.dialogs || context_menu_path_.empty())
         return;
     const std::vector<std::string> destinations = move_destinations();
-    if (destinations.empty())
+    if (destinations.empty()) {
+        show_message(GetText(kStrNoOtherActivity), false);
         return;
+    }
     const int chosen = services_.dialogs->choose(GetText(kStrMove), destinations);
     if (chosen < 0)
         return;
@@ -299,15 +301,23 @@ void WorkoutBrowser::export_workout() {
     bool is_file = false;
     if (!item || !item_path(item, path, is_file) || !is_file || !services_.prompter)
         return;
-    if (workout_file_type(bare_name(path)) != kFileTypeTkl)
+    const int type = workout_file_type(bare_name(path));
+    if (type != kFileTypeTkl && type != kFileTypeSs)
         return;
     FilePrompt prompt;
     prompt.caption = GetText(kStrMenuExport);
     prompt.file_name = export_proposed_name(path);
-    prompt.filters = {GetText(kStrLapFile) + " (*.tkl)",
-                      GetText(kStrCommaSeparatedValuesFile) + " (*.csv)",
-                      GetText(kStrGpxFile) + " (*.gpx)", GetText(kStrTcxFile) + " (*.tcx)"};
-    prompt.default_suffix = "tkl";
+    if (type == kFileTypeSs) {
+        // A session summary has laps and no track: its lap table, or its laps as TCX.
+        prompt.filters = {GetText(kStrCommaSeparatedValuesFile) + " (*.csv)",
+                          GetText(kStrTcxFile) + " (*.tcx)"};
+        prompt.default_suffix = "csv";
+    } else {
+        prompt.filters = {GetText(kStrLapFile) + " (*.tkl)",
+                          GetText(kStrCommaSeparatedValuesFile) + " (*.csv)",
+                          GetText(kStrGpxFile) + " (*.gpx)", GetText(kStrTcxFile) + " (*.tcx)"};
+        prompt.default_suffix = "tkl";
+    }
     const std::string chosen = services_.prompter->save_file(prompt);
     if (chosen.empty())
         return;

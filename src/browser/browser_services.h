@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/system_info.h"
 #include "settings/browser_switches.h"
 
 class QMenu;
@@ -37,6 +38,8 @@ struct BrowserServices {
     // Workout files are read on a worker thread and shown when read; off, they are read at once.
     bool load_in_background = false;
     QThreadPool* load_pool = nullptr;  // null: Qt's global pool
+    // The local date and time now: the calendar starts on today. Empty: the system's clock.
+    std::function<LocalDateTime()> now;
     // Called on the reading thread as the read of a workout file begins.
     std::function<void(const std::string& path)> reading;
 };

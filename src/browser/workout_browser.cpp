@@ -84,7 +84,9 @@ void WorkoutBrowser::create_controls() {
     calendar_->setObjectName(QStringLiteral("calendar"));
     calendar_->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     calendar_->setGridVisible(false);
-    calendar_->setSelectedDate(QDate::currentDate());
+    // Today by the same clock the rest of the program reads, which a test can set.
+    const LocalDateTime now = services_.now ? services_.now() : local_date_time_now();
+    calendar_->setSelectedDate(QDate(now.year, now.month, now.day));
     connect(calendar_, &QCalendarWidget::clicked, this, &WorkoutBrowser::on_day_picked);
     connect(calendar_, &QCalendarWidget::activated, this, &WorkoutBrowser::on_day_picked);
     connect(calendar_, &QCalendarWidget::currentPageChanged, this, [this](int, int) {

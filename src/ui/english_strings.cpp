@@ -266,6 +266,12 @@ constexpr StringEntry kEnglish[] = {
     {kStrTargetNotRegular, "The chosen file is not a regular file; nothing was written"},
     {kStrWorkoutFiles, "Workout files"},
     {kStrNotMovedToTrash, "'%s' could not be moved to the trash; it is still there"},
+    {kStrImportFolderNotMade, "The folder '%s' could not be created; nothing was imported"},
+    {kStrNoOtherActivity, "There is no other activity to move the workout to. Add one with the \"+\" button first."},
+    {kStrUserFolderNotMade, "The user folder '%s' could not be created. Please choose another data path."},
+    {kStrTransferLogNotWritten, "The transfer log '%s' could not be written"},
+    {kStrDumpFileNotWritten, "The memory dump file '%s' could not be written; nothing was read from the watch"},
+    {kStrExportSessionKind, "A session summary file is exported as a lap table (.csv) or as TCX (.tcx) only"},
 };
 
 // Lookups bisect the table, so an entry added out of order is a build error.

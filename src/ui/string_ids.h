@@ -253,5 +253,11 @@ constexpr int kStrNotWorkoutFile = 30506;
 constexpr int kStrTargetNotRegular = 30507;
 constexpr int kStrWorkoutFiles = 30800;
 constexpr int kStrNotMovedToTrash = 31400;
+constexpr int kStrImportFolderNotMade = 31401;
+constexpr int kStrNoOtherActivity = 31402;
+constexpr int kStrUserFolderNotMade = 31403;
+constexpr int kStrTransferLogNotWritten = 31404;
+constexpr int kStrDumpFileNotWritten = 31405;
+constexpr int kStrExportSessionKind = 31406;
 
 }  // namespace kestrun

@@ -2,7 +2,9 @@
 
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
+#include "platform/text_format.h"
 #include "settings/language.h"
 #include "settings/library_state.h"
 #include "ui/string_ids.h"
@@ -32,9 +34,16 @@ bool prepare_import_target(const std::string& file_name, ImportTarget& target,
                                  GetText(kStrFileExistError) + "\r\n\r\n" + file_name);
         return false;
     }
-    if (!ensure_subfolder(base, year) || !ensure_subfolder(base + "/" + year, month)) {
-        refusal = {};
-        return false;
+    // Without its folder nothing can be written; the user hears which folder it is.
+    const std::string year_folder = base + "/" + year;
+    for (const auto& [parent, name] : {std::pair{base, year}, std::pair{year_folder, month}}) {
+        if (!ensure_subfolder(parent, name)) {
+            refusal = import_refusal(
+                LibraryOutcome::kFailed, kStrImportFolderNotMade,
+                format_text(GetText(kStrImportFolderNotMade).c_str(), (parent + "/" + name).c_str()));
+            refusal.message.exclamation_icon = true;
+            return false;
+        }
     }
     return true;
 }

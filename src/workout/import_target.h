@@ -16,8 +16,8 @@ struct ImportTarget {
 
 // For `file_name`, whose first six characters are the year and month: true when the caller may
 // write `target.path` (its folders exist). False with `refusal` set to what the import returns:
-// "File exist error !" with the name when a file or link is there already, or nothing when a
-// folder cannot be made.
+// "File exist error !" with the name when a file or link is there already (kRefused), or kFailed
+// with the folder's name when the year or month folder cannot be made.
 bool prepare_import_target(const std::string& file_name, ImportTarget& target,
                            ImportResult& refusal);
 

@@ -176,6 +176,18 @@ TEST_F(CommandsTest, DeletingAMonthFolderTrashesItAndRebuildsTheTree) {
     EXPECT_EQ(tree_texts(), (std::vector<std::string>{"2011", "  03", "    2011/03/04_18:00:00"}));
 }
 
+TEST_F(CommandsTest, MoveToActivityWithoutAnotherActivitySaysSo) {
+    const std::string seventh = gps_workout(7, "Seventh");
+    page();
+    menu_answer = kMenuMoveToActivity;
+    right_click("2011/02/07_08:25:50");
+    EXPECT_TRUE(dialogs.records().empty());
+    EXPECT_EQ(message_texts(), std::vector<std::string>{"There is no other activity to move the "
+                                                        "workout to. Add one with the \"+\" "
+                                                        "button first."});
+    EXPECT_TRUE(file_exists(seventh));
+}
+
 TEST_F(CommandsTest, MovingAWorkoutToAnActivity) {
     std::string seventh = gps_workout(7, "Seventh");
     fs::create_directories(user_folder() + "/Running.act");

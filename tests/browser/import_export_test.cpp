@@ -78,13 +78,56 @@ TEST_F(ImportExportTest, ExportWritesWhatTheChosenNameAsks) {
     EXPECT_EQ(csv[0], 0xFF);
     EXPECT_EQ(csv[1], 0xFE);
 
-    // A session summary file and a folder are not exported: no dialog.
-    for (const char* text : {"2011/03/04_18:00:00", "02"}) {
+    // A folder is not exported: no dialog.
+    prompter.clear();
+    select("02");
+    page_->export_workout();
+    EXPECT_TRUE(prompter.records().empty());
+}
+
+TEST_F(ImportExportTest, ASessionSummaryExportsItsLapTableOrItsLapsAsTcx) {
+    session_file(4, "Track");
+    page();
+    select("2011/03/04_18:00:00");
+    struct Case {
+        std::string chosen;
+        std::string status;
+        const char* starts_with;  // null: nothing written
+    } cases[] = {
+        {dir_.file("laps.csv"), "File saved", "\xff\xfe"},
+        {dir_.file("laps.tcx"), "File saved", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Training"},
+        {dir_.file("laps.gpx"),
+         "A session summary file is exported as a lap table (.csv) or as TCX (.tcx) only",
+         nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.chosen);
         prompter.clear();
-        select(text);
-        page_->export_workout();
-        EXPECT_TRUE(prompter.records().empty()) << text;
+        prompter.answer_save(c.chosen);
+        menu_answer = kMenuExport;
+        right_click("2011/03/04_18:00:00");
+        ASSERT_EQ(prompter.records().size(), 1u);
+        EXPECT_EQ(prompter.records()[0].file.filters,
+                  (std::vector<std::string>{"Comma-separated values file (*.csv)",
+                                            "Training Center file (*.tcx)"}));
+        EXPECT_EQ(status[0], c.status);
+        if (!c.starts_with) {
+            EXPECT_FALSE(file_exists(c.chosen));
+            continue;
+        }
+        const std::vector<uint8_t> bytes = read_bytes(c.chosen);
+        const std::string text(bytes.begin(), bytes.end());
+        EXPECT_EQ(text.rfind(c.starts_with, 0), 0u);
     }
+    const std::vector<uint8_t> tcx = read_bytes(dir_.file("laps.tcx"));
+    const std::string text(tcx.begin(), tcx.end());
+    // Three laps, no points.
+    std::size_t laps = 0;
+    for (std::size_t at = text.find("<Lap "); at != std::string::npos;
+         at = text.find("<Lap ", at + 1))
+        ++laps;
+    EXPECT_EQ(laps, 3u);
+    EXPECT_EQ(text.find("<Trackpoint>"), std::string::npos);
 }
 
 TEST_F(ImportExportTest, AfterADownloadTheLastWrittenWorkoutIsSelectedAndLoaded) {

@@ -1,4 +1,5 @@
 // The tree and the calendar as the user sees and drives them.
+#include <QTableView>
 #include <QTextCharFormat>
 
 #include "browser_fixture.h"
@@ -126,6 +127,40 @@ TEST_F(TreeCalendarTest, TreeImagesFollowTheFileType) {
     EXPECT_NE(key("2011/03/02_00:00:00"), key("2011/02/07_08:25:50"));
     EXPECT_EQ(key("2011"), key("02"));
     EXPECT_NE(item("2011")->icon(0).pixmap(16, QIcon::Selected).toImage(), key("2011"));
+}
+
+// A fresh start selects today by the program's clock, also on a Sunday just after midnight and
+// after the language (and with it the first day of the week) changed; the view's selected cell,
+// which a screen reader reports, is that day too.
+TEST(FreshCalendar, FirstSelectedDayIsTodayByTheInjectedClock) {
+    const LocalDateTime cases[] = {
+        {2026, 12, 13, 0, 5, 0},   // a Sunday, five minutes after midnight
+        {2026, 12, 12, 23, 59, 59},  // the Saturday before, just before midnight
+        {2027, 1, 1, 0, 0, 0},     // a new year
+        {2028, 2, 29, 0, 1, 0},    // a leap day
+    };
+    for (const LocalDateTime& now : cases) {
+        SCOPED_TRACE(QDate(now.year, now.month, now.day).toString(Qt::ISODate).toStdString());
+        ManualTimerHost timers;
+        BrowserServices services;
+        services.timers = &timers;
+        services.switches = [] { return BrowserSwitches{}; };
+        services.now = [now] { return now; };
+        WorkoutBrowser page(std::move(services));
+        const QDate today(now.year, now.month, now.day);
+        for (int round = 0; round < 2; ++round) {
+            EXPECT_EQ(page.calendar()->selectedDate(), today);
+            EXPECT_EQ(page.calendar()->yearShown(), now.year);
+            EXPECT_EQ(page.calendar()->monthShown(), now.month);
+            auto* view = page.calendar()->findChild<QTableView*>();
+            ASSERT_NE(view, nullptr);
+            const QModelIndexList cells = view->selectionModel()->selectedIndexes();
+            ASSERT_EQ(cells.size(), 1);
+            EXPECT_EQ(cells.front().data().toInt(), now.day);
+            page.build_tree();
+            page.refresh_language();
+        }
+    }
 }
 
 }  // namespace
