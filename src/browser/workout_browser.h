@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QWidget>
 #include <atomic>
 #include <cstdint>
@@ -11,7 +12,6 @@
 
 class QCalendarWidget;
 class QComboBox;
-class QDate;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -22,12 +22,14 @@ class QTreeWidgetItem;
 
 namespace kestrun {
 
+class BackgroundJob;
 class ChartView;
 
 // Timers of the page.
 constexpr int kDayMarksTimer = 1003;
 constexpr int kSelectionTimer = 1004;
 constexpr int kTrackReleaseTimer = 1008;
+constexpr int kNewDayTimer = 1009;
 // Commands of the tree's context menu.
 constexpr int kMenuDeleteWorkoutFile = 32789;
 constexpr int kMenuExport = 32794;
@@ -96,8 +98,13 @@ private:
     QWidget* create_lap_list();
     void place_controls();
     void apply_colours();
+    // Today by the services' clock, and the timer that runs out just after the next midnight.
+    void follow_today();
+    void on_new_day();
 
     BrowserSwitches switches() const;
+    // Runs an import's or export's job off the window thread; the window keeps painting.
+    int run_job(BackgroundJob& job, const std::string& title, bool& cancelled);
     void set_status(int pane, const std::string& text) const;
     void show_message(const std::string& text, bool exclamation);
 
@@ -158,6 +165,7 @@ private:
     std::shared_ptr<std::atomic<uint64_t>> current_load_ =
         std::make_shared<std::atomic<uint64_t>>(0);
     std::string context_menu_path_;
+    QDate today_;  // the day the calendar took as today
 };
 
 }  // namespace kestrun

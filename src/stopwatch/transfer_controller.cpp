@@ -260,12 +260,12 @@ void TransferController::write_log_file() const {
     // The user ticked the box to get this file: a failure is told, not swallowed.
     const std::string path = folder + "/" + kLogFileName;
     if (write_file_atomically(path, bytes) != 0) {
-        const std::string text =
+        const std::string warning =
             format_text(GetText(kStrTransferLogNotWritten).c_str(), path.c_str());
         if (options_.warn)
-            options_.warn(text);
+            options_.warn(warning);
         else
-            DebugPrint("%s", text.c_str());
+            DebugPrint("%s", warning.c_str());
     }
 }
 

@@ -272,6 +272,11 @@ constexpr StringEntry kEnglish[] = {
     {kStrTransferLogNotWritten, "The transfer log '%s' could not be written"},
     {kStrDumpFileNotWritten, "The memory dump file '%s' could not be written; nothing was read from the watch"},
     {kStrExportSessionKind, "A session summary file is exported as a lap table (.csv) or as TCX (.tcx) only"},
+    {kStrImportingFile, "Importing %s ..."},
+    {kStrExportingFile, "Exporting %s ..."},
+    {kStrCancelling, "Cancelling ..."},
+    {kStrImportCancelled, "Import cancelled; nothing more was added to the library"},
+    {kStrExportCancelled, "Export cancelled; nothing was written"},
 };
 
 // Lookups bisect the table, so an entry added out of order is a build error.

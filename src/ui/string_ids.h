@@ -259,5 +259,10 @@ constexpr int kStrUserFolderNotMade = 31403;
 constexpr int kStrTransferLogNotWritten = 31404;
 constexpr int kStrDumpFileNotWritten = 31405;
 constexpr int kStrExportSessionKind = 31406;
+constexpr int kStrImportingFile = 31407;
+constexpr int kStrExportingFile = 31408;
+constexpr int kStrCancelling = 31409;
+constexpr int kStrImportCancelled = 31410;
+constexpr int kStrExportCancelled = 31411;
 
 }  // namespace kestrun

@@ -56,4 +56,22 @@ ImportResult finish_import(const std::string& file_name) {
     return result;
 }
 
+ImportResult import_written(const ImportTarget& target, const std::function<bool()>& cancelled) {
+    // The file was new (a name already taken is refused before the write), so removing it
+    // leaves the library as it was.
+    if (cancelled && cancelled()) {
+        std::error_code ec;
+        std::filesystem::remove(target.path, ec);
+        // Month and year folders made for it go too, when nothing else is in them.
+        const std::filesystem::path month = std::filesystem::path(target.path).parent_path();
+        if (std::filesystem::remove(month, ec))
+            std::filesystem::remove(month.parent_path(), ec);
+        return {};
+    }
+    ImportResult result =
+        import_refusal(LibraryOutcome::kDone, kStrImportFileDone, GetText(kStrImportFileDone));
+    result.file_name = target.file_name;
+    return result;
+}
+
 }  // namespace kestrun

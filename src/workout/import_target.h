@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "workout/import.h"
@@ -23,6 +24,9 @@ bool prepare_import_target(const std::string& file_name, ImportTarget& target,
 
 // After the write: the library is rescanned and the import is done with "Import file is done".
 ImportResult finish_import(const std::string& file_name);
+// After the write, without the rescan: "Import file is done"; or, when the import was cancelled
+// meanwhile, the written file removed again and kNothing.
+ImportResult import_written(const ImportTarget& target, const std::function<bool()>& cancelled);
 
 // An import that ends with a message and nothing written.
 ImportResult import_refusal(LibraryOutcome outcome, int text_id, std::string text);

@@ -4,6 +4,7 @@
 #include "ui/string_ids.h"
 #include "workout/file_writers.h"
 #include "workout/import_target.h"
+#include "workout/library.h"
 #include "workout/track_log_file.h"
 #include "workout/workout_file.h"
 #include "workout/workout_xml.h"
@@ -19,9 +20,23 @@ ImportResult import_failed() {
 }  // namespace
 
 ImportResult import_workout_xml(const std::string& path, int32_t time_zone_offset) {
+    ImportResult result = import_workout_xml_file(path, time_zone_offset, {});
+    if (result.outcome == LibraryOutcome::kDone)
+        scan_library();
+    return result;
+}
+
+ImportResult import_workout_xml_file(const std::string& path, int32_t time_zone_offset,
+                                     const ImportCancelled& cancelled) {
+    auto stop = [&cancelled] { return cancelled && cancelled(); };
+    if (stop())
+        return {};
     ImportedWorkout imported;
     if (read_workout_xml_file(path, time_zone_offset, imported) != kXmlImportOk)
         return import_failed();
+    // Reading a large file is the long step: a cancel during it ends the import here.
+    if (stop())
+        return {};
 
     ImportTarget target;
     ImportResult refusal;
@@ -33,7 +48,7 @@ ImportResult import_workout_xml(const std::string& path, int32_t time_zone_offse
         kWriteOk) {
         return import_failed();
     }
-    return finish_import(target.file_name);
+    return import_written(target, cancelled);
 }
 
 }  // namespace kestrun

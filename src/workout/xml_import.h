@@ -15,5 +15,8 @@ namespace kestrun {
 // not a readable GPX or TCX workout (malformed, truncated, hostile, without time or laps) or
 // the track log cannot be written.
 ImportResult import_workout_xml(const std::string& path, int32_t time_zone_offset);
+// The same without the rescan, asking `cancelled` between its steps (import_workout_file).
+ImportResult import_workout_xml_file(const std::string& path, int32_t time_zone_offset,
+                                     const ImportCancelled& cancelled);
 
 }  // namespace kestrun

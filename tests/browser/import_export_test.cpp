@@ -6,7 +6,10 @@
 #include <QPushButton>
 #include <QSignalSpy>
 
+#include <thread>
+
 #include "browser_fixture.h"
+#include "platform/background_job.h"
 #include "export/google_earth_desktop.h"
 #include "settings/settings_keys.h"
 
@@ -47,6 +50,66 @@ TEST_F(ImportExportTest, ImportCopiesIntoTheLibraryAndSelectsTheWorkout) {
     prompter.clear();
     page_->import_workouts();  // cancelled
     EXPECT_EQ(prompter.records().size(), 1u);
+}
+
+// Import and export run as a job off the window thread; a cancel leaves nothing in the library.
+TEST_F(ImportExportTest, ACancelledImportOrExportLeavesNothingBehind) {
+    const std::string outside = dir_.file("run.tkl");
+    fs::rename(gps_workout(7, "Morning"), outside);
+    fs::remove_all(user_folder() + "/2011");
+    std::vector<std::string> titles;
+    bool runner_on_window_thread = false;
+    run_job = [&](BackgroundJob& job, const std::string& title, bool& cancelled) {
+        titles.push_back(title);
+        job.cancel();  // the user cancels before the work got anywhere
+        cancelled = true;
+        job.start();
+        job.wait();
+        return job.result();
+    };
+    page();
+    prompter.answer_open({outside});
+    page_->import_workouts();
+    EXPECT_EQ(titles, std::vector<std::string>{"Import"});
+    EXPECT_FALSE(fs::exists(user_folder() + "/2011"));
+    EXPECT_TRUE(tree_texts().empty());
+    EXPECT_TRUE(message_texts().empty());
+    EXPECT_EQ(status[0], "Import cancelled; nothing more was added to the library");
+
+    // Not cancelled: the import lands and is selected.
+    const std::thread::id window_thread = std::this_thread::get_id();
+    run_job = [&](BackgroundJob& job, const std::string&, bool&) {
+        job.start();
+        job.wait();
+        return job.result();
+    };
+    page_.reset();
+    page();
+    prompter.clear();
+    prompter.answer_open({outside});
+    page_->import_workouts();
+    EXPECT_TRUE(file_exists(user_folder() + "/2011/02/20110207082550.tkl"));
+    ASSERT_NE(page_->tree()->currentItem(), nullptr);
+    EXPECT_EQ(page_->tree()->currentItem()->text(0).toStdString(), "2011/02/07_08:25:50");
+
+    // A cancelled export writes nothing.
+    run_job = [&](BackgroundJob& job, const std::string&, bool& cancelled) {
+        job.cancel();
+        cancelled = true;
+        job.start();
+        job.wait();
+        runner_on_window_thread = std::this_thread::get_id() == window_thread;
+        return job.result();
+    };
+    page_.reset();
+    page();
+    select("2011/02/07_08:25:50");
+    prompter.clear();
+    prompter.answer_save(dir_.file("out.gpx"));
+    page_->export_workout();
+    EXPECT_FALSE(file_exists(dir_.file("out.gpx")));
+    EXPECT_EQ(status[0], "Export cancelled; nothing was written");
+    EXPECT_TRUE(runner_on_window_thread);
 }
 
 TEST_F(ImportExportTest, ExportWritesWhatTheChosenNameAsks) {

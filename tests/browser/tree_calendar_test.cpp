@@ -160,7 +160,40 @@ TEST(FreshCalendar, FirstSelectedDayIsTodayByTheInjectedClock) {
             page.build_tree();
             page.refresh_language();
         }
+        // Weeks that start on Sunday, Monday or Saturday keep today's cell.
+        for (const QLocale& locale : {QLocale(QLocale::English, QLocale::UnitedStates),
+                                      QLocale(QLocale::German, QLocale::Germany),
+                                      QLocale(QLocale::Arabic, QLocale::SaudiArabia)}) {
+            SCOPED_TRACE(locale.name().toStdString());
+            page.calendar()->setLocale(locale);
+            EXPECT_EQ(page.calendar()->selectedDate(), today);
+            auto* view = page.calendar()->findChild<QTableView*>();
+            const QModelIndexList cells = view->selectionModel()->selectedIndexes();
+            ASSERT_EQ(cells.size(), 1);
+            EXPECT_EQ(cells.front().data().toInt(), now.day);
+        }
     }
+}
+
+// A run that passes midnight (and a second start, which only wakes the running program) must not
+// keep yesterday selected as "today".
+TEST(FreshCalendar, ARunPastMidnightMovesToTheNewDayUnlessTheUserPickedOne) {
+    LocalDateTime now{2026, 12, 12, 23, 59, 30};  // Saturday
+    ManualTimerHost timers;
+    BrowserServices services;
+    services.timers = &timers;
+    services.switches = [] { return BrowserSwitches{}; };
+    services.now = [&now] { return now; };
+    WorkoutBrowser page(std::move(services));
+    EXPECT_EQ(page.calendar()->selectedDate(), QDate(2026, 12, 12));
+    now = {2026, 12, 13, 0, 0, 1};
+    timers.advance(std::chrono::seconds(31));
+    EXPECT_EQ(page.calendar()->selectedDate(), QDate(2026, 12, 13));
+
+    page.calendar()->setSelectedDate(QDate(2026, 12, 1));  // the user's day stays
+    now = {2026, 12, 14, 0, 0, 1};
+    timers.advance(std::chrono::hours(24));
+    EXPECT_EQ(page.calendar()->selectedDate(), QDate(2026, 12, 1));
 }
 
 }  // namespace

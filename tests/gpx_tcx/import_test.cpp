@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
+
 #include "fixtures.h"
 #include "settings/language.h"
 #include "settings/library_state.h"
@@ -104,6 +106,39 @@ struct Import : ::testing::Test {
                               &shift, &name);
     }
 };
+
+// An import asked to stop at any of its steps, also after its write, leaves the library as it
+// was: no file, no year or month folder made for it.
+TEST_F(Import, ACancelAtAnyStepLeavesNothingInTheLibrary) {
+    const std::string gpx = dir.file("run.gpx");
+    write_text(gpx, kOtherGpx);
+    const std::string ss = dir.file("20110207082550.ss");
+    write_text(ss, "summary");
+    for (const std::string& path : {gpx, ss}) {
+        for (int allowed = 0;; ++allowed) {
+            SCOPED_TRACE(path + " cancelled after " + std::to_string(allowed) + " looks");
+            int looks = 0;
+            const ImportResult result = import_workout_file(path, 3600, [&] {
+                return looks++ >= allowed;
+            });
+            if (looks <= allowed) {
+                // Never cancelled: the import ran through; take it out for the next file.
+                EXPECT_EQ(result.outcome, LibraryOutcome::kDone);
+                std::filesystem::remove_all(library_state().user_folder() + "/2013");
+                std::filesystem::remove_all(library_state().user_folder() + "/2011");
+                EXPECT_GE(allowed, 2);
+                break;
+            }
+            EXPECT_EQ(result.outcome, LibraryOutcome::kNothing);
+            EXPECT_TRUE(result.message.empty());
+            std::vector<std::string> left;
+            for (const auto& entry :
+                 std::filesystem::directory_iterator(library_state().user_folder()))
+                left.push_back(entry.path().filename().string());
+            EXPECT_EQ(left, std::vector<std::string>{});
+        }
+    }
+}
 
 TEST_F(Import, GpxLandsInTheMonthOfItsLocalStart) {
     // 23:30 UTC on New Year's Eve is half past midnight in a zone one hour east.
