@@ -316,7 +316,12 @@ void WorkoutBrowser::refresh_language() {
     size_list_columns();
 
     // Month and day names in the language of the texts.
+    // A new locale may start the week on another day; the calendar then moves its dates to
+    // other cells but leaves its selection on the old cell, which then shows (and tells a screen
+    // reader) the day before or after the selected date. Selecting the date again moves it.
+    const QDate selected = calendar_->selectedDate();
     calendar_->setLocale(QLocale(QString::fromStdString(current_language().code)));
+    calendar_->setSelectedDate(selected);
     calendar_->setAccessibleName(qt_text(kStrCalendar));
     activity_box_->setAccessibleName(qt_text(kStrActivity));
     add_button_->setAccessibleName(qt_text(kStrAddActivityButton));

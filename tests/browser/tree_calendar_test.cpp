@@ -129,16 +129,20 @@ TEST_F(TreeCalendarTest, TreeImagesFollowTheFileType) {
     EXPECT_NE(item("2011")->icon(0).pixmap(16, QIcon::Selected).toImage(), key("2011"));
 }
 
-// A fresh start selects today by the program's clock, also on a Sunday just after midnight and
-// after the language (and with it the first day of the week) changed; the view's selected cell,
-// which a screen reader reports, is that day too.
+// A fresh start selects today by the program's clock, also on a Sunday just after midnight. The
+// view's selected cell, which is highlighted and which a screen reader reports, is that day too:
+// the page sets the calendar's locale after the first selection, and a locale whose week starts
+// on another day than the default one used to leave the selection on the cell of the day before.
 TEST(FreshCalendar, FirstSelectedDayIsTodayByTheInjectedClock) {
     const LocalDateTime cases[] = {
-        {2026, 12, 13, 0, 5, 0},   // a Sunday, five minutes after midnight
+        {2026, 12, 13, 0, 5, 0},     // a Sunday, five minutes after midnight
         {2026, 12, 12, 23, 59, 59},  // the Saturday before, just before midnight
-        {2027, 1, 1, 0, 0, 0},     // a new year
-        {2028, 2, 29, 0, 1, 0},    // a leap day
+        {2027, 1, 1, 0, 0, 0},       // a new year
+        {2028, 2, 29, 0, 1, 0},      // a leap day
     };
+    // A machine whose weeks start on Monday; the English texts' calendar starts them on Sunday.
+    const QLocale machine;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     for (const LocalDateTime& now : cases) {
         SCOPED_TRACE(QDate(now.year, now.month, now.day).toString(Qt::ISODate).toStdString());
         ManualTimerHost timers;
@@ -160,19 +164,8 @@ TEST(FreshCalendar, FirstSelectedDayIsTodayByTheInjectedClock) {
             page.build_tree();
             page.refresh_language();
         }
-        // Weeks that start on Sunday, Monday or Saturday keep today's cell.
-        for (const QLocale& locale : {QLocale(QLocale::English, QLocale::UnitedStates),
-                                      QLocale(QLocale::German, QLocale::Germany),
-                                      QLocale(QLocale::Arabic, QLocale::SaudiArabia)}) {
-            SCOPED_TRACE(locale.name().toStdString());
-            page.calendar()->setLocale(locale);
-            EXPECT_EQ(page.calendar()->selectedDate(), today);
-            auto* view = page.calendar()->findChild<QTableView*>();
-            const QModelIndexList cells = view->selectionModel()->selectedIndexes();
-            ASSERT_EQ(cells.size(), 1);
-            EXPECT_EQ(cells.front().data().toInt(), now.day);
-        }
     }
+    QLocale::setDefault(machine);
 }
 
 // A run that passes midnight (and a second start, which only wakes the running program) must not

@@ -13,7 +13,6 @@ class QTimer;
 namespace kestrun {
 
 class JobProgressDialog : public QProgressDialog {
-    Q_OBJECT
 public:
     // The dialog appears only when the job runs longer than `show_after`.
     explicit JobProgressDialog(QWidget* parent, const QString& title,
