@@ -297,8 +297,8 @@ void WorkoutBrowser::import_workouts() {
     BackgroundJob job([&](JobControl& control) {
         for (std::size_t i = 0; i < paths.size() && !control.cancelled(); ++i) {
             control.report({i, paths.size(), labels[i]});
-            results.push_back(import_workout_file(paths[i], offset,
-                                                  [&control] { return control.cancelled(); }));
+            results.push_back(
+                import_workout_file(paths[i], offset, [&control] { return control.cancelled(); }));
         }
         return 0;
     });
@@ -375,8 +375,8 @@ void WorkoutBrowser::export_workout() {
     });
     bool cancelled = false;
     const int result = run_job(job, GetText(kStrMenuExport), cancelled);
-    set_status(0, GetText(result == kNotStarted ? kStrExportCancelled
-                                                : export_result_text_id(result)));
+    set_status(
+        0, GetText(result == kNotStarted ? kStrExportCancelled : export_result_text_id(result)));
 }
 
 }  // namespace kestrun

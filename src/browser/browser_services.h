@@ -26,8 +26,7 @@ using StatusText = std::function<void(int pane, const std::string& text)>;
 using MenuRunner = std::function<int(QMenu& menu, const QPoint& global_position)>;
 // Runs a long import or export: starts the job, returns once its work returned with the job's
 // result, and sets `cancelled` when the user cancelled it.
-using JobRunner =
-    std::function<int(BackgroundJob& job, const std::string& title, bool& cancelled)>;
+using JobRunner = std::function<int(BackgroundJob& job, const std::string& title, bool& cancelled)>;
 
 // Everything the page reaches outside itself. Each pointer must outlive the page.
 struct BrowserServices {

@@ -5,8 +5,8 @@
 
 #include "platform/atomic_file.h"
 #include "platform/debug_print.h"
-#include "platform/text_format.h"
 #include "platform/text_encoding.h"
+#include "platform/text_format.h"
 #include "settings/language.h"
 #include "settings/library_state.h"
 #include "stopwatch/diagnostics.h"

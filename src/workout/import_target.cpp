@@ -38,9 +38,9 @@ bool prepare_import_target(const std::string& file_name, ImportTarget& target,
     const std::string year_folder = base + "/" + year;
     for (const auto& [parent, name] : {std::pair{base, year}, std::pair{year_folder, month}}) {
         if (!ensure_subfolder(parent, name)) {
-            refusal = import_refusal(
-                LibraryOutcome::kFailed, kStrImportFolderNotMade,
-                format_text(GetText(kStrImportFolderNotMade).c_str(), (parent + "/" + name).c_str()));
+            refusal = import_refusal(LibraryOutcome::kFailed, kStrImportFolderNotMade,
+                                     format_text(GetText(kStrImportFolderNotMade).c_str(),
+                                                 (parent + "/" + name).c_str()));
             refusal.message.exclamation_icon = true;
             return false;
         }

@@ -1,16 +1,16 @@
+#include <QCalendarWidget>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QCheckBox>
 #include <QStatusBar>
 #include <QTableWidget>
-#include <QTreeWidget>
-#include <QCalendarWidget>
-#include <QComboBox>
-#include <QLineEdit>
 #include <QTest>
+#include <QTreeWidget>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
@@ -20,8 +20,8 @@
 #include "app/device_windows.h"
 #include "app/diagnostic_window.h"
 #include "app/main_window.h"
-#include "browser/workout_browser.h"
 #include "app_fixture.h"
+#include "browser/workout_browser.h"
 #include "platform/debug_print.h"
 #include "platform/launcher.h"
 #include "platform/message.h"
@@ -225,8 +225,8 @@ TEST_F(WindowTest, OptionsLanguageChangeRebuildsTheMenuAndSavesDespiteAProxyEntr
     EXPECT_NE(transfer.cancel_button()->text(), QStringLiteral("Cancel"));
     PacketDialog& packet = window->devices()->packet_dialog();
     EXPECT_EQ(packet.windowTitle(), qt_text(kStrPacketDialogTitle));
-    EXPECT_TRUE(packet.save_text_button()->accessibleName().startsWith(
-        QStringLiteral("Text speichern")));
+    EXPECT_TRUE(
+        packet.save_text_button()->accessibleName().startsWith(QStringLiteral("Text speichern")));
 }
 
 TEST_F(WindowTest, OptionsSavedWithTheSameLanguageKeepTheSelectedWorkoutLoaded) {
@@ -248,9 +248,8 @@ TEST_F(WindowTest, OptionsSavedWithTheSameLanguageKeepTheSelectedWorkoutLoaded) 
     browser->tree()->setCurrentItem(found.first());
     ASSERT_TRUE(QTest::qWaitFor([&] { return browser->loaded_workout() != nullptr; }, 10000));
 
-    on_next_dialog([](QDialog* dialog) {
-        qobject_cast<OptionsDialog*>(dialog)->save_button()->click();
-    });
+    on_next_dialog(
+        [](QDialog* dialog) { qobject_cast<OptionsDialog*>(dialog)->save_button()->click(); });
     window->run_command(32771);
     ASSERT_EQ(browser->tree()->selectedItems().size(), 1);
     EXPECT_EQ(browser->tree()->selectedItems().first()->text(0),

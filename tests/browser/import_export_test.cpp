@@ -9,8 +9,8 @@
 #include <thread>
 
 #include "browser_fixture.h"
-#include "platform/background_job.h"
 #include "export/google_earth_desktop.h"
+#include "platform/background_job.h"
 #include "settings/settings_keys.h"
 
 namespace kestrun::testing {
@@ -30,10 +30,11 @@ TEST_F(ImportExportTest, ImportCopiesIntoTheLibraryAndSelectsTheWorkout) {
     prompter.answer_open({outside});
     page_->import_workouts();
     ASSERT_EQ(prompter.records().size(), 2u);
-    EXPECT_EQ(prompter.records()[0].file.filters,
-              (std::vector<std::string>{"Workout files (*.tkl *.ss *.gpx *.tcx)",
-                                        "Lap file (*.tkl)", "Session summary file (*.ss)",
-                                        "GPS exchange file (*.gpx)", "Training Center file (*.tcx)"}));
+    EXPECT_EQ(
+        prompter.records()[0].file.filters,
+        (std::vector<std::string>{"Workout files (*.tkl *.ss *.gpx *.tcx)", "Lap file (*.tkl)",
+                                  "Session summary file (*.ss)", "GPS exchange file (*.gpx)",
+                                  "Training Center file (*.tcx)"}));
     EXPECT_EQ(message_texts(), std::vector<std::string>{"Import file is done"});
     EXPECT_TRUE(file_exists(user_folder() + "/2011/02/20110207082550.tkl"));
     ASSERT_NE(page_->tree()->currentItem(), nullptr);
@@ -158,10 +159,10 @@ TEST_F(ImportExportTest, ASessionSummaryExportsItsLapTableOrItsLapsAsTcx) {
         const char* starts_with;  // null: nothing written
     } cases[] = {
         {dir_.file("laps.csv"), "File saved", "\xff\xfe"},
-        {dir_.file("laps.tcx"), "File saved", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Training"},
+        {dir_.file("laps.tcx"), "File saved",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Training"},
         {dir_.file("laps.gpx"),
-         "A session summary file is exported as a lap table (.csv) or as TCX (.tcx) only",
-         nullptr},
+         "A session summary file is exported as a lap table (.csv) or as TCX (.tcx) only", nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.chosen);

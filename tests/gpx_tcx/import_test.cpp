@@ -118,9 +118,8 @@ TEST_F(Import, ACancelAtAnyStepLeavesNothingInTheLibrary) {
         for (int allowed = 0;; ++allowed) {
             SCOPED_TRACE(path + " cancelled after " + std::to_string(allowed) + " looks");
             int looks = 0;
-            const ImportResult result = import_workout_file(path, 3600, [&] {
-                return looks++ >= allowed;
-            });
+            const ImportResult result =
+                import_workout_file(path, 3600, [&] { return looks++ >= allowed; });
             if (looks <= allowed) {
                 // Never cancelled: the import ran through; take it out for the next file.
                 EXPECT_EQ(result.outcome, LibraryOutcome::kDone);

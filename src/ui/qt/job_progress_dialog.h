@@ -15,8 +15,9 @@ namespace kestrun {
 class JobProgressDialog : public QProgressDialog {
 public:
     // The dialog appears only when the job runs longer than `show_after`.
-    explicit JobProgressDialog(QWidget* parent, const QString& title,
-                               std::chrono::milliseconds show_after = std::chrono::milliseconds(400));
+    explicit JobProgressDialog(
+        QWidget* parent, const QString& title,
+        std::chrono::milliseconds show_after = std::chrono::milliseconds(400));
 
     // Starts the job and returns once it finished; its result. Cancel asks the job to stop and
     // waits for the work to return (it looks at the flag between its steps).
