@@ -31,10 +31,10 @@ ImportResult import_workout_xml_file(const std::string& path, int32_t time_zone_
     auto stop = [&cancelled] { return cancelled && cancelled(); };
     if (stop())
         return {};
+    // Reading a large file is the long step: a cancel stops it within milliseconds.
     ImportedWorkout imported;
-    if (read_workout_xml_file(path, time_zone_offset, imported) != kXmlImportOk)
-        return import_failed();
-    // Reading a large file is the long step: a cancel during it ends the import here.
+    if (read_workout_xml_file(path, time_zone_offset, imported, cancelled) != kXmlImportOk)
+        return stop() ? ImportResult{} : import_failed();
     if (stop())
         return {};
 

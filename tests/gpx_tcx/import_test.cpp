@@ -13,6 +13,7 @@
 #include "workout/import.h"
 #include "workout/statistics.h"
 #include "workout/track_log_file.h"
+#include "workout/workout_xml.h"
 
 namespace kestrun {
 namespace {
@@ -137,6 +138,32 @@ TEST_F(Import, ACancelAtAnyStepLeavesNothingInTheLibrary) {
             EXPECT_EQ(left, std::vector<std::string>{});
         }
     }
+}
+
+// A large file is stopped while it is read, not only once the whole of it is read.
+TEST_F(Import, ACancelStopsTheReadingOfALargeFile) {
+    std::string gpx =
+        "<?xml version=\"1.0\"?><gpx xmlns=\"http://www.topografix.com/GPX/1/1\" "
+        "version=\"1.1\"><trk><trkseg>";
+    for (int i = 0; i < 20000; ++i) {
+        gpx += "<trkpt lat=\"47.0\" lon=\"8.0\"><time>2011-02-07T07:" +
+               std::to_string(10 + i / 3600 % 50) + ":00Z</time></trkpt>";
+    }
+    gpx += "</trkseg></trk></gpx>";
+    write_text(dir.file("big.gpx"), gpx);
+    {
+        ImportedWorkout whole;
+        ASSERT_EQ(read_workout_xml_file(dir.file("big.gpx"), 0, whole), kXmlImportOk);
+    }
+    int asked = 0;
+    const ImportResult result =
+        import_workout_file(dir.file("big.gpx"), 0, [&] { return ++asked >= 3; });
+    EXPECT_EQ(result.outcome, LibraryOutcome::kNothing);
+    EXPECT_TRUE(result.message.empty());
+    // Twice before the reading, once inside it (where it stopped), once to tell a cancel from a
+    // file that cannot be read.
+    EXPECT_EQ(asked, 4);
+    EXPECT_TRUE(std::filesystem::is_empty(library_state().user_folder()));
 }
 
 TEST_F(Import, GpxLandsInTheMonthOfItsLocalStart) {
