@@ -29,14 +29,36 @@ void MainWindow::create_browser_page() {
     browser_ = new WorkoutBrowser(std::move(services), this);
 
     PageHooks hooks;
-    hooks.fill_activities = [this] { browser_->fill_activity_box(); };
+    // The hooks go with the page at a swap; they check the browser all the same.
+    hooks.fill_activities = [this] {
+        if (browser_)
+            browser_->fill_activity_box();
+    };
     hooks.refresh_language = [this] {
+        if (!browser_)
+            return;
         browser_->refresh_language();
         browser_->fill_activity_box();
         browser_->release_tracks_later();
     };
-    hooks.refresh = [this] { browser_->refresh_library(); };
-    hooks.store_layout = [this] { browser_->store_layout(); };
+    hooks.refresh = [this] {
+        if (browser_)
+            browser_->refresh_library();
+    };
+    hooks.store_layout = [this] {
+        if (browser_)
+            browser_->store_layout();
+    };
+    hooks.library_moved = [this] {
+        if (!browser_)
+            return;
+        browser_->refresh_library();
+        browser_->fill_activity_box();
+    };
+    hooks.reload_selection = [this] {
+        if (browser_)
+            browser_->load_selected_workout();
+    };
     set_page(browser_, std::move(hooks));
     // The first scan of the library fills the tree.
     browser_->refresh_library();

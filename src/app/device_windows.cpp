@@ -5,6 +5,7 @@
 #include "app/core/app_messages.h"
 #include "app/core/window_rules.h"
 #include "platform/debug_print.h"
+#include "platform/text_format.h"
 #include "seriallink/dump_outcome.h"
 #include "seriallink/dump_program.h"
 #include "seriallink/dump_transfer.h"
@@ -39,6 +40,11 @@ DeviceWindows::DeviceWindows(QWidget* main_window, Prompter& prompter, HidTransp
       options_(std::move(options)),
       results_(this, [this](Message message) { handle_result(message); }),
       timers_(this) {
+    if (!options_.transfer.warn) {
+        options_.transfer.warn = [this](const std::string& text) {
+            say_text(text, int(PromptIcon::Warning));
+        };
+    }
     TimerHost& countdown_timers =
         options_.burn_in_timers ? *options_.burn_in_timers : static_cast<TimerHost&>(timers_);
     burn_in_ = std::make_unique<BurnInTest>(
@@ -137,8 +143,19 @@ void DeviceWindows::memory_dump() {
         options_.serial_settings ? options_.serial_settings() : load_serial_link_settings();
     DumpConversationOptions dump =
         options_.dump_options ? options_.dump_options() : program_dump_options();
-    // A dump file that cannot be written ends the command without a word, as before.
-    (void)start_memory_dump(transfer_dialog().controller(), this, path, settings, std::move(dump));
+    if (start_memory_dump(transfer_dialog().controller(), this, path, settings, std::move(dump)) ==
+        -2) {
+        say_text(format_text(GetText(kStrDumpFileNotWritten).c_str(), path.c_str()),
+                 int(PromptIcon::Warning));
+    }
+}
+
+void DeviceWindows::apply_language() {
+    // Windows not made yet take the language when they are made.
+    if (transfer_)
+        transfer_->apply_language();
+    if (packet_)
+        packet_->apply_language();
 }
 
 void DeviceWindows::set_enabled(bool enabled) {

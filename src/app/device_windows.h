@@ -72,6 +72,8 @@ public:
     void memory_dump();
     // The exit sequence, before the windows go.
     void release();
+    // After a language change: the transfer window and the packet dialog in the new language.
+    void apply_language();
 
     // The windows are made when first used, so that the main window's start builds none of them.
     TransferDialog& transfer_dialog();

@@ -4,10 +4,10 @@
 #include <QLabel>
 #include <QMetaObject>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include <mutex>
 
 #include "platform/debug_print.h"
 #include "settings/language.h"
@@ -17,29 +17,33 @@
 
 namespace kestrun {
 
-namespace {
+namespace {}  // namespace
 
 // Hands every line to the window's thread; lines queue there in the order they were emitted.
+// Any thread may call append_line, also one that took the sink just before the window unplugged
+// it; the window thread detaches the sink before the window goes, and the mutex keeps a post
+// from reaching a window being destroyed. A queued line dies with its window.
 class QueuedDiagnosticSink : public DiagnosticWindowSink {
 public:
     explicit QueuedDiagnosticSink(DiagnosticWindow* window) : window_(window) {}
     void append_line(std::string line) override {
-        QPointer<DiagnosticWindow> window = window_;
         const QString text = QString::fromStdString(line);
+        std::lock_guard lock(mutex_);
+        if (!window_)
+            return;
+        DiagnosticWindow* window = window_;
         QMetaObject::invokeMethod(
-            window_,
-            [window, text] {
-                if (window)
-                    window->append_line(text);
-            },
-            Qt::QueuedConnection);
+            window, [window, text] { window->append_line(text); }, Qt::QueuedConnection);
+    }
+    void detach() {
+        std::lock_guard lock(mutex_);
+        window_ = nullptr;
     }
 
 private:
-    DiagnosticWindow* window_;
+    std::mutex mutex_;
+    DiagnosticWindow* window_;  // guarded by mutex_; null once detached
 };
-
-}  // namespace
 
 DiagnosticWindow::DiagnosticWindow(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("DiagnosticWindow"));
@@ -99,6 +103,7 @@ void DiagnosticWindow::plug_in() {
 void DiagnosticWindow::unplug() {
     if (sink_) {
         set_diagnostic_window(nullptr);
+        sink_->detach();
         sink_.reset();
     }
 }

@@ -9,10 +9,11 @@ class QPushButton;
 
 namespace kestrun {
 
-class DiagnosticWindowSink;
+class QueuedDiagnosticSink;
 
 // The diagnostic window ("SmartUpd Debug"): the diagnostic lines of this run, created hidden at
 // start; "OK" hides it again. Lines from any thread reach it one at a time on its own thread.
+// The window lives and is destroyed on the window thread.
 class DiagnosticWindow : public QDialog {
     Q_OBJECT
 public:
@@ -38,7 +39,7 @@ private:
     QString buffer_;
     QPlainTextEdit* edit_ = nullptr;
     QLabel* count_ = nullptr;
-    std::shared_ptr<DiagnosticWindowSink> sink_;
+    std::shared_ptr<QueuedDiagnosticSink> sink_;
 };
 
 }  // namespace kestrun

@@ -306,18 +306,27 @@ void MainWindow::on_option() {
         return;
     settings_ = dialog.settings();
     SaveSettings(settings_, nullptr);
-    if (dialog.outcome().language_changed) {
+    const OptionsOutcome& outcome = dialog.outcome();
+    if (outcome.language_changed) {
         load_current_user(settings_);
         build_menu();
         if (page_hooks_.refresh_language)
             page_hooks_.refresh_language();
+        if (devices_)
+            devices_->apply_language();
         if (training_summary_)
             training_summary_->refresh_language();
-        if (page_hooks_.refresh)
-            page_hooks_.refresh();
-    } else if (page_hooks_.refresh) {
-        page_hooks_.refresh();
     }
+    // The tree is rebuilt only when what it shows changed; otherwise the user keeps the
+    // selected workout, loaded again under the new settings.
+    std::function<void()> update = page_hooks_.refresh;
+    if (outcome.data_path_changed && page_hooks_.library_moved)
+        update = page_hooks_.library_moved;
+    else if (!outcome.data_path_changed && !outcome.language_changed &&
+             page_hooks_.reload_selection)
+        update = page_hooks_.reload_selection;
+    if (update)
+        update();
 }
 
 void MainWindow::on_quick_guide() {

@@ -10,6 +10,7 @@
 #include "app/core/exit_sequence.h"
 #include "app/core/start_options.h"
 #include "app/core/window_rules.h"
+#include "browser/workout_browser.h"
 #include "settings/app_settings.h"
 #include "ui/qt/qt_timer_host.h"
 
@@ -24,7 +25,6 @@ class Launcher;
 class Prompter;
 class TrainingSummaryWindow;
 class Trash;
-class WorkoutBrowser;
 
 // What the data view page does for the main window; each may be left empty.
 struct PageHooks {
@@ -32,6 +32,11 @@ struct PageHooks {
     std::function<void()> refresh_language;  // the current language's texts
     std::function<void()> refresh;           // View > Refresh and after the Options dialog
     std::function<void()> store_layout;      // exit: "ControlsPos"
+    // After the Options dialog: the data path changed (the new library in every control), or
+    // nothing the page shows changed but the settings (the selected workout loaded again).
+    // Empty: `refresh`.
+    std::function<void()> library_moved;
+    std::function<void()> reload_selection;
 };
 
 struct MainWindowOptions {
@@ -67,7 +72,7 @@ public:
     void set_transfer_exit_steps(std::function<void()> release, std::function<void()> destroy);
 
     // The data view page (the workout browser); null until the initialisation made it.
-    WorkoutBrowser* browser() const { return browser_; }
+    WorkoutBrowser* browser() const { return browser_.data(); }
     Prompter& prompter() { return *prompter_; }
     Launcher& launcher() { return *launcher_; }
     AppSettings& settings() { return settings_; }
@@ -140,7 +145,9 @@ private:
     std::unique_ptr<Trash> trash_;
     std::unique_ptr<DesktopLookup> desktop_;
     std::unique_ptr<ActivityDialogs> activity_dialogs_;
-    WorkoutBrowser* browser_ = nullptr;
+    // The page's browser while it is the page: a page swap deletes it and this turns null.
+    // Both live on the window thread.
+    QPointer<WorkoutBrowser> browser_;
     QPointer<TrainingSummaryWindow> training_summary_;
     std::unique_ptr<DeviceWindows> devices_;
 };

@@ -13,11 +13,14 @@
 #include "chart/ui/track_map_view.h"
 #include "export/lap_export.h"
 #include "export/workout_export.h"
+#include "platform/background_job.h"
+#include "platform/text_format.h"
 #include "platform/timer_host.h"
 #include "settings/language.h"
 #include "settings/library_state.h"
 #include "settings/settings_keys.h"
 #include "ui/prompter.h"
+#include "ui/qt/job_progress_dialog.h"
 #include "ui/qt/qt_text.h"
 #include "ui/string_ids.h"
 #include "workout/activities.h"
@@ -120,7 +123,15 @@ void WorkoutBrowser::delete_selected_entry() {
     question.default_button = kPromptOk;
     if (services_.prompter->message(question) != kPromptOk)
         return;
-    delete_workout_entry(path, !is_file, *services_.trash);
+    // The node is looked up again: the question ran an event loop.
+    const LibraryNode* node = find_node_by_item(library_index(), item);
+    if (!node)
+        return;
+    if (!delete_workout_entry(*node, *services_.trash)) {
+        // The file is still there, so its item stays.
+        show_message(format_text(GetText(kStrNotMovedToTrash).c_str(), path.c_str()), true);
+        return;
+    }
     if (!is_file) {
         build_tree();
         return;
@@ -137,8 +148,10 @@ void WorkoutBrowser::move_context_workout() {
     if (!services_.dialogs || context_menu_path_.empty())
         return;
     const std::vector<std::string> destinations = move_destinations();
-    if (destinations.empty())
+    if (destinations.empty()) {
+        show_message(GetText(kStrNoOtherActivity), false);
         return;
+    }
     const int chosen = services_.dialogs->choose(GetText(kStrMove), destinations);
     if (chosen < 0)
         return;
@@ -279,16 +292,51 @@ void WorkoutBrowser::import_workouts() {
                       GetText(kStrFitFiles) + " (*.fit)"};
     prompt.default_suffix = "tkl";
     const std::vector<std::string> paths = services_.prompter->open_files(prompt);
-    const BrowserSwitches active = switches();
-    for (const std::string& path : paths) {
-        ImportResult result = import_workout(path, active.time_zone_offset);
+    if (paths.empty())
+        return;
+    const int32_t offset = switches().time_zone_offset;
+    // The texts are made here: the job's thread reads no language table.
+    std::vector<std::string> labels;
+    for (const std::string& path : paths)
+        labels.push_back(format_text(GetText(kStrImportingFile).c_str(), bare_name(path).c_str()));
+    // Filled on the job's thread, read here once the job has finished.
+    std::vector<ImportResult> results;
+    BackgroundJob job([&](JobControl& control) {
+        for (std::size_t i = 0; i < paths.size() && !control.cancelled(); ++i) {
+            control.report({i, paths.size(), labels[i]});
+            results.push_back(
+                import_workout_file(paths[i], offset, [&control] { return control.cancelled(); }));
+        }
+        return 0;
+    });
+    bool cancelled = false;
+    run_job(job, GetText(kStrMenuImport), cancelled);
+
+    // The library index belongs to the window thread: it is rescanned here, once.
+    std::string last_imported;
+    for (const ImportResult& result : results) {
         if (!result.message.empty())
             show_message(result.message.text, result.message.exclamation_icon);
-        if (result.outcome == LibraryOutcome::kDone) {
-            build_tree();
-            select_file_by_name(result.file_name);
-        }
+        if (result.outcome == LibraryOutcome::kDone)
+            last_imported = result.file_name;
     }
+    if (!last_imported.empty()) {
+        scan_library();
+        build_tree();
+        select_file_by_name(last_imported);
+    }
+    if (cancelled)
+        set_status(0, GetText(kStrImportCancelled));
+}
+
+int WorkoutBrowser::run_job(BackgroundJob& job, const std::string& title, bool& cancelled) {
+    cancelled = false;
+    if (services_.run_job)
+        return services_.run_job(job, title, cancelled);
+    JobProgressDialog dialog(this, QString::fromStdString(title));
+    const int result = dialog.run(job);
+    cancelled = dialog.cancel_pressed();
+    return result;
 }
 
 void WorkoutBrowser::export_workout() {
@@ -297,15 +345,23 @@ void WorkoutBrowser::export_workout() {
     bool is_file = false;
     if (!item || !item_path(item, path, is_file) || !is_file || !services_.prompter)
         return;
-    if (workout_file_type(bare_name(path)) != kFileTypeTkl)
+    const int type = workout_file_type(bare_name(path));
+    if (type != kFileTypeTkl && type != kFileTypeSs)
         return;
     FilePrompt prompt;
     prompt.caption = GetText(kStrMenuExport);
     prompt.file_name = export_proposed_name(path);
-    prompt.filters = {GetText(kStrLapFile) + " (*.tkl)",
-                      GetText(kStrCommaSeparatedValuesFile) + " (*.csv)",
-                      GetText(kStrGpxFile) + " (*.gpx)", GetText(kStrTcxFile) + " (*.tcx)"};
-    prompt.default_suffix = "tkl";
+    if (type == kFileTypeSs) {
+        // A session summary has laps and no track: its lap table, or its laps as TCX.
+        prompt.filters = {GetText(kStrCommaSeparatedValuesFile) + " (*.csv)",
+                          GetText(kStrTcxFile) + " (*.tcx)"};
+        prompt.default_suffix = "csv";
+    } else {
+        prompt.filters = {GetText(kStrLapFile) + " (*.tkl)",
+                          GetText(kStrCommaSeparatedValuesFile) + " (*.csv)",
+                          GetText(kStrGpxFile) + " (*.gpx)", GetText(kStrTcxFile) + " (*.tcx)"};
+        prompt.default_suffix = "tkl";
+    }
     const std::string chosen = services_.prompter->save_file(prompt);
     if (chosen.empty())
         return;
@@ -313,8 +369,21 @@ void WorkoutBrowser::export_workout() {
     WorkoutExportOptions options;
     options.filters = TrackFilterSettings{active.skip_not_fixed, active.time_zone_offset};
     options.activity = library_state().paths().current_activity;
-    const int result = kestrun::export_workout(path, chosen, options);
-    set_status(0, GetText(export_result_text_id(result)));
+    // A large track takes seconds to write; the window keeps answering meanwhile. The writers
+    // replace the target only when complete, so a cancel never leaves half a file.
+    constexpr int kNotStarted = 1;
+    const std::string label =
+        format_text(GetText(kStrExportingFile).c_str(), bare_name(chosen).c_str());
+    BackgroundJob job([&](JobControl& control) {
+        control.report({0, 0, label});
+        if (control.cancelled())
+            return kNotStarted;
+        return kestrun::export_workout(path, chosen, options);
+    });
+    bool cancelled = false;
+    const int result = run_job(job, GetText(kStrMenuExport), cancelled);
+    set_status(
+        0, GetText(result == kNotStarted ? kStrExportCancelled : export_result_text_id(result)));
 }
 
 }  // namespace kestrun

@@ -249,13 +249,13 @@ struct WorkoutBrowser::LoadOutcome {
     int result = kLoadFailed;
     LoadedWorkout loaded;
     UserMessage message;
-    double firmware_version = 0;
     std::optional<PreparedTrackChart> chart;
 };
 
 void WorkoutBrowser::load_selected_workout() {
     // A load still running for an earlier selection is not shown when it ends.
     const uint64_t generation = ++load_generation_;
+    current_load_->store(generation);
     remark_->clear();
     QTreeWidgetItem* item = selected_item();
     if (!item) {
@@ -288,9 +288,14 @@ void WorkoutBrowser::load_selected_workout() {
     std::optional<PreparedTrackChart> chart;
     if (lap_tabs_->currentWidget() == chart_)
         chart = PreparedTrackChart{chart_->options(), current_unit_system(), {}};
-    auto work = [outcome, path, filter, chart] {
+    auto work = [outcome, path, filter, chart, generation, current = current_load_,
+                 reading = services_.reading] {
+        // Arrowing through large workouts queues loads; those passed over are never read.
+        if (current->load() != generation)
+            return;
+        if (reading)
+            reading(path);
         outcome->result = load_workout_file(path, filter, outcome->loaded, &outcome->message);
-        outcome->firmware_version = last_firmware_version();
         const TrackLog& display = outcome->loaded.tracks.display;
         if (chart && outcome->result == kLoadOk && !display.empty()) {
             outcome->chart = chart;
@@ -309,7 +314,8 @@ void WorkoutBrowser::load_selected_workout() {
     }
     // A large track is read and prepared away from the window, which keeps answering.
     QPointer<WorkoutBrowser> self(this);
-    QThreadPool::globalInstance()->start([work, done, self] {
+    QThreadPool* pool = services_.load_pool ? services_.load_pool : QThreadPool::globalInstance();
+    pool->start([work, done, self] {
         work();
         QMetaObject::invokeMethod(
             qApp,
@@ -334,7 +340,7 @@ void WorkoutBrowser::finish_load(const std::string& path, LoadOutcome& outcome,
     const bool track_log = loaded_.file_type == kFileTypeTkl;
     if (track_log && active.debug_level != 0) {
         set_status(5,
-                   format_text(GetText(kStrFileFirmwareVersion).c_str(), outcome.firmware_version));
+                   format_text(GetText(kStrFileFirmwareVersion).c_str(), loaded_.firmware_version));
     }
     loaded_name_ = loaded_.name;
     remark_->setText(QString::fromStdString(loaded_.name));

@@ -81,8 +81,30 @@ WorkoutBrowser::WorkoutBrowser(BrowserServices services, QWidget* parent)
 }
 
 WorkoutBrowser::~WorkoutBrowser() {
-    for (int id : {kDayMarksTimer, kSelectionTimer, kTrackReleaseTimer})
+    for (int id : {kDayMarksTimer, kSelectionTimer, kTrackReleaseTimer, kNewDayTimer})
         services_.timers->stop_timer(id);
+}
+
+void WorkoutBrowser::follow_today() {
+    // The program's clock, which a test can set; Qt's own date would not follow it.
+    const LocalDateTime now = services_.now ? services_.now() : local_date_time_now();
+    today_ = QDate(now.year, now.month, now.day);
+    // A second past the next midnight; a day of a clock change only moves it by an hour, and
+    // a timer that runs out early finds the same day and waits again.
+    const int seconds_left = 24 * 3600 - (now.hour * 3600 + now.minute * 60 + now.second) + 1;
+    services_.timers->start_timer(kNewDayTimer, std::chrono::seconds(seconds_left), [this](int id) {
+        services_.timers->stop_timer(id);
+        on_new_day();
+    });
+}
+
+void WorkoutBrowser::on_new_day() {
+    // The page lives for the whole run, which may pass midnight (and a second start hands over
+    // to the running one): the calendar moves on to the new today unless the user picked a day.
+    const QDate before = today_;
+    follow_today();
+    if (today_ != before && calendar_->selectedDate() == before)
+        calendar_->setSelectedDate(today_);
 }
 
 void WorkoutBrowser::create_controls() {
@@ -90,7 +112,8 @@ void WorkoutBrowser::create_controls() {
     calendar_->setObjectName(QStringLiteral("calendar"));
     calendar_->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     calendar_->setGridVisible(false);
-    calendar_->setSelectedDate(QDate::currentDate());
+    follow_today();
+    calendar_->setSelectedDate(today_);
     connect(calendar_, &QCalendarWidget::clicked, this, &WorkoutBrowser::on_day_picked);
     connect(calendar_, &QCalendarWidget::activated, this, &WorkoutBrowser::on_day_picked);
     connect(calendar_, &QCalendarWidget::currentPageChanged, this, [this](int, int) {
@@ -332,7 +355,12 @@ void WorkoutBrowser::refresh_language() {
     size_list_columns();
 
     // Month and day names in the language of the texts.
+    // A new locale may start the week on another day; the calendar then moves its dates to
+    // other cells but leaves its selection on the old cell, which then shows (and tells a screen
+    // reader) the day before or after the selected date. Selecting the date again moves it.
+    const QDate selected = calendar_->selectedDate();
     calendar_->setLocale(QLocale(QString::fromStdString(current_language().code)));
+    calendar_->setSelectedDate(selected);
     calendar_->setAccessibleName(qt_text(kStrCalendar));
     activity_box_->setAccessibleName(qt_text(kStrActivity));
     add_button_->setAccessibleName(qt_text(kStrAddActivityButton));

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QDate>
 #include <QWidget>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -12,7 +14,6 @@
 
 class QCalendarWidget;
 class QComboBox;
-class QDate;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -23,6 +24,7 @@ class QTreeWidgetItem;
 
 namespace kestrun {
 
+class BackgroundJob;
 class ChartView;
 class TrackMapView;
 class WorkoutSearchField;
@@ -33,6 +35,7 @@ struct WorkoutNames;
 constexpr int kDayMarksTimer = 1003;
 constexpr int kSelectionTimer = 1004;
 constexpr int kTrackReleaseTimer = 1008;
+constexpr int kNewDayTimer = 1009;
 // Commands of the tree's context menu.
 constexpr int kMenuDeleteWorkoutFile = 32789;
 constexpr int kMenuExport = 32794;
@@ -111,8 +114,13 @@ private:
     QWidget* create_lap_list();
     void place_controls();
     void apply_colours();
+    // Today by the services' clock, and the timer that runs out just after the next midnight.
+    void follow_today();
+    void on_new_day();
 
     BrowserSwitches switches() const;
+    // Runs an import's or export's job off the window thread; the window keeps painting.
+    int run_job(BackgroundJob& job, const std::string& title, bool& cancelled);
     void set_status(int pane, const std::string& text) const;
     void show_message(const std::string& text, bool exclamation);
 
@@ -180,7 +188,12 @@ private:
     LoadedWorkout loaded_;
     bool has_loaded_ = false;
     uint64_t load_generation_ = 0;
+    // The generation of the current selection, shared with the reading threads: a load whose
+    // selection moved on before it began is skipped. Written on the window thread only.
+    std::shared_ptr<std::atomic<uint64_t>> current_load_ =
+        std::make_shared<std::atomic<uint64_t>>(0);
     std::string context_menu_path_;
+    QDate today_;  // the day the calendar took as today
 };
 
 }  // namespace kestrun

@@ -9,6 +9,7 @@
 #include "ui/string_ids.h"
 #include "workout/file_copy.h"
 #include "workout/record_io.h"
+#include "workout/session_file.h"
 #include "workout/track_log_file.h"
 
 namespace kestrun {
@@ -27,6 +28,29 @@ ExportKind export_kind(const std::string& path) {
     if (ext == "tcx")
         return ExportKind::kTcx;
     return ExportKind::kUnknown;
+}
+
+// A session summary file has laps but no track: its lap table, or TCX laps without points.
+int export_session_file(const std::string& workout_path, const std::string& out_path,
+                        ExportKind kind, const WorkoutExportOptions& options) {
+    if (kind != ExportKind::kLapTable && kind != ExportKind::kTcx)
+        return kExportSessionKind;
+    Workout workout;
+    std::string name;
+    if (read_session_file(workout_path, &workout, &name) != 0)
+        return kExportCannotRead;
+    if (kind == ExportKind::kLapTable) {
+        return write_lap_csv(&workout, out_path) == kLapCsvWritten ? kExportWritten
+                                                                   : kExportCannotWrite;
+    }
+    const TrackLog no_track;
+    ExportedWorkout exported;
+    exported.workout = &workout;
+    exported.track = &no_track;
+    exported.name = name.empty() ? export_proposed_name(workout_path) : name;
+    exported.activity = options.activity;
+    exported.time_zone_offset = options.filters.time_zone_offset;
+    return write_workout_tcx(exported, out_path);
 }
 
 }  // namespace
@@ -48,6 +72,8 @@ int export_workout(const std::string& workout_path, const std::string& out_path,
     std::string resolved;
     if (resolve_write_target(out_path, resolved) == WriteTarget::kNotRegular)
         return kExportNotRegular;
+    if (file_extension(workout_path) == "ss")
+        return export_session_file(workout_path, out_path, kind, options);
     if (file_extension(workout_path) != "tkl")
         return kExportNotTrackLog;
     if (kind == ExportKind::kCopy) {
@@ -94,6 +120,8 @@ int export_result_text_id(int result) {
             return kStrTargetNotRegular;
         case kExportNoData:
             return kStrNoGpsData;
+        case kExportSessionKind:
+            return kStrExportSessionKind;
         default:
             return kStrErrorSavingFile;
     }

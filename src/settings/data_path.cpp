@@ -63,9 +63,15 @@ void DataPathStart::reset_to_default() {
     choose_data_path(default_data_path());
 }
 
-void DataPathStart::confirm() {
+std::string DataPathStart::user_folder() const {
+    return settings_.data_path + "/" + utf8_prefix_units(kUserName, kUserNameLength);
+}
+
+int DataPathStart::confirm() {
     const std::string user = utf8_prefix_units(kUserName, kUserNameLength);
-    CreateUserFolder(user);
+    const int made = CreateUserFolder(user);
+    if (made != 0)
+        return made;
     settings_.current_user = user;
     library_state().set_user_name(user);
     confirmed_ = true;
@@ -73,6 +79,7 @@ void DataPathStart::confirm() {
         UserProfile profile = LoadUserProfile(user, library_state().user_folder());
         library_state().set_current_activity(profile.last_activity);
     }
+    return 0;
 }
 
 void load_current_user(AppSettings& settings) {

@@ -36,8 +36,11 @@ public:
     void reset_to_default();
 
     // "Ok": creates the user folder, makes "user" current, and at program start restores the
-    // user's last activity when its folder exists.
-    void confirm();
+    // user's last activity when its folder exists. The result of CreateUserFolder: anything but
+    // 0 confirms nothing (every later save into that folder would fail).
+    int confirm();
+    // The user folder "Ok" creates.
+    std::string user_folder() const;
     bool confirmed() const { return confirmed_; }
 
 private:

@@ -4,7 +4,9 @@
 #include <thread>
 
 #include "platform/atomic_file.h"
+#include "platform/debug_print.h"
 #include "platform/text_encoding.h"
+#include "platform/text_format.h"
 #include "settings/language.h"
 #include "settings/library_state.h"
 #include "stopwatch/diagnostics.h"
@@ -255,8 +257,16 @@ void TransferController::write_log_file() const {
         bytes.push_back(static_cast<uint8_t>(unit & 0xFF));
         bytes.push_back(static_cast<uint8_t>(unit >> 8));
     }
-    // A log that cannot be written is not reported.
-    (void)write_file_atomically(folder + "/" + kLogFileName, bytes);
+    // The user ticked the box to get this file: a failure is told, not swallowed.
+    const std::string path = folder + "/" + kLogFileName;
+    if (write_file_atomically(path, bytes) != 0) {
+        const std::string warning =
+            format_text(GetText(kStrTransferLogNotWritten).c_str(), path.c_str());
+        if (options_.warn)
+            options_.warn(warning);
+        else
+            DebugPrint("%s", warning.c_str());
+    }
 }
 
 int TransferController::EnsureLink() {

@@ -29,6 +29,9 @@ struct TransferOptions {
     std::function<std::string()> data_path;
     // Where AppendLog's diagnostic copy goes; the stopwatch diagnostics (DebugPrint) when empty.
     std::function<void(const std::string&)> debug_print;
+    // A failure the user must hear of (the log file of the ticked box cannot be written); the
+    // window shows it in a message. Empty: the diagnostics get it.
+    std::function<void(const std::string&)> warn;
     // Connect, handshake and the pause before the download run on a thread of their own, so a
     // window's event loop keeps running; the end comes back as kMsgDownloadLinkReady. The link is
     // destroyed on a thread of its own at Finish and Cancel as well.

@@ -327,6 +327,18 @@ constexpr StringEntry kEnglish[] = {
     {kStrOverviewChartOf, "Chart of"},
     {kStrOverviewChart, "Totals chart"},
     {kStrOverviewMenu, "Training summary..."},
+    {kStrNotMovedToTrash, "'%s' could not be moved to the trash; it is still there"},
+    {kStrImportFolderNotMade, "The folder '%s' could not be created; nothing was imported"},
+    {kStrNoOtherActivity, "There is no other activity to move the workout to. Add one with the \"+\" button first."},
+    {kStrUserFolderNotMade, "The user folder '%s' could not be created. Please choose another data path."},
+    {kStrTransferLogNotWritten, "The transfer log '%s' could not be written"},
+    {kStrDumpFileNotWritten, "The memory dump file '%s' could not be written; nothing was read from the watch"},
+    {kStrExportSessionKind, "A session summary file is exported as a lap table (.csv) or as TCX (.tcx) only"},
+    {kStrImportingFile, "Importing %s ..."},
+    {kStrExportingFile, "Exporting %s ..."},
+    {kStrCancelling, "Cancelling ..."},
+    {kStrImportCancelled, "Import cancelled; nothing more was added to the library"},
+    {kStrExportCancelled, "Export cancelled; nothing was written"},
 };
 
 // Lookups bisect the table, so an entry added out of order is a build error.

@@ -313,5 +313,17 @@ constexpr int kStrOverviewMenu = 31325;
 constexpr int kStrImportFolderLog = 31119;
 constexpr int kStrImportFolderBar = 31120;
 constexpr int kStrMapBadTileAddress = 31214;
+constexpr int kStrNotMovedToTrash = 31400;
+constexpr int kStrImportFolderNotMade = 31401;
+constexpr int kStrNoOtherActivity = 31402;
+constexpr int kStrUserFolderNotMade = 31403;
+constexpr int kStrTransferLogNotWritten = 31404;
+constexpr int kStrDumpFileNotWritten = 31405;
+constexpr int kStrExportSessionKind = 31406;
+constexpr int kStrImportingFile = 31407;
+constexpr int kStrExportingFile = 31408;
+constexpr int kStrCancelling = 31409;
+constexpr int kStrImportCancelled = 31410;
+constexpr int kStrExportCancelled = 31411;
 
 }  // namespace kestrun

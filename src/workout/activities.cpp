@@ -51,15 +51,15 @@ bool path_exists(const std::string& path) {
     return fs::exists(fs::symlink_status(path, ec));
 }
 
-bool remove_first_file_node(std::vector<LibraryNode>& nodes, const std::string& name, int depth) {
+// Removes exactly this node, wherever it stands: names repeat between a year and its months.
+bool remove_node(std::vector<LibraryNode>& nodes, const LibraryNode* node) {
     for (auto it = nodes.begin(); it != nodes.end(); ++it) {
-        if (!it->is_folder && it->name == name) {
+        if (&*it == node) {
             nodes.erase(it);
             return true;
         }
-        if (it->is_folder && depth < 2 && remove_first_file_node(it->children, name, depth + 1)) {
+        if (it->is_folder && remove_node(it->children, node))
             return true;
-        }
     }
     return false;
 }
@@ -197,13 +197,16 @@ std::string delete_workout_question() {
     return GetText(kStrSureToDelete);
 }
 
-void delete_workout_entry(const std::string& path, bool is_folder, Trash& trash) {
-    delete_to_recycle_bin(path, trash);
-    if (is_folder) {
+bool delete_workout_entry(const LibraryNode& node, Trash& trash) {
+    LibraryIndex& index = library_index();
+    const std::string path = node_path(index, node, library_state().workout_folder());
+    if (path.empty() || !delete_to_recycle_bin(path, trash))
+        return false;
+    if (node.is_folder)
         scan_library();
-        return;
-    }
-    remove_first_file_node(library_index().years, fs::path(path).filename().string(), 0);
+    else
+        remove_node(index.years, &node);
+    return true;
 }
 
 }  // namespace kestrun

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/trash.h"
+#include "workout/library.h"
 #include "workout/user_message.h"
 
 // The library operations behind the activity box and the workout context menu. Each one changes
@@ -59,8 +60,10 @@ LibraryResult move_workout(const std::string& path, const std::string& destinati
 bool delete_to_recycle_bin(const std::string& path, Trash& trash);
 // The question asked before deleting a workout file or folder.
 std::string delete_workout_question();
-// Trashes a workout file or a year or month folder. A folder is followed by a full rescan; a file
-// is removed from the index (the first node of its name under any year or month).
-void delete_workout_entry(const std::string& path, bool is_folder, Trash& trash);
+// Trashes the file or the year or month folder of a node of the process-wide index. A folder is
+// followed by a full rescan; a file's own node leaves the index (another file of the same name,
+// beside the month folders of its year, keeps its node). False when the trash refused: the file
+// and the index stay as they were.
+bool delete_workout_entry(const LibraryNode& node, Trash& trash);
 
 }  // namespace kestrun

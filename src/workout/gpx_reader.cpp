@@ -2,6 +2,7 @@
 
 #include "platform/xml_reader.h"
 #include "workout/workout_xml.h"
+#include "workout/xml_cancel.h"
 #include "workout/xml_time.h"
 #include "workout/xml_values.h"
 
@@ -144,8 +145,14 @@ int read_gpx(std::string_view document, int32_t time_zone_offset, ImportedWorkou
     return read_with([&](XmlHandler& h) { return read_xml(document, h); }, time_zone_offset, out);
 }
 
-int read_gpx_file(const std::string& path, int32_t time_zone_offset, ImportedWorkout& out) {
-    return read_with([&](XmlHandler& h) { return read_xml_file(path, h); }, time_zone_offset, out);
+int read_gpx_file(const std::string& path, int32_t time_zone_offset, ImportedWorkout& out,
+                  const std::function<bool()>& cancelled) {
+    return read_with(
+        [&](XmlHandler& h) {
+            CancellableXmlHandler stoppable(h, cancelled);
+            return read_xml_file(path, stoppable);
+        },
+        time_zone_offset, out);
 }
 
 }  // namespace kestrun

@@ -73,6 +73,17 @@ bool is_converted_workout_file(const std::string& path) {
 }
 
 ImportResult import_workout(const std::string& path, int32_t time_zone_offset) {
+    ImportResult result = import_workout_file(path, time_zone_offset, {});
+    if (result.outcome == LibraryOutcome::kDone)
+        scan_library();
+    return result;
+}
+
+ImportResult import_workout_file(const std::string& path, int32_t time_zone_offset,
+                                 const ImportCancelled& cancelled) {
+    auto stop = [&cancelled] { return cancelled && cancelled(); };
+    if (stop())
+        return {};
     std::string file_name = fs::path(path).filename().string();
     auto dot = file_name.rfind('.');
     std::string_view extension =
@@ -80,7 +91,7 @@ ImportResult import_workout(const std::string& path, int32_t time_zone_offset) {
 
     // GPX, TCX and FIT workouts are converted into a track log rather than copied.
     if (is_converted_workout_file(path))
-        return import_workout_xml(path, time_zone_offset);
+        return import_workout_xml_file(path, time_zone_offset, cancelled);
     if (equals_ignoring_case(extension, "ss") &&
         (utf16_length(file_name) != 17 || !starts_with_digits(file_name, 14))) {
         return invalid_name();
@@ -95,6 +106,8 @@ ImportResult import_workout(const std::string& path, int32_t time_zone_offset) {
     if (file_name.size() < 7 || file_name.find('.') < 6 || !starts_with_digits(file_name, 6))
         return invalid_name();
 
+    if (stop())
+        return {};
     ImportTarget target;
     ImportResult refusal;
     if (!prepare_import_target(file_name, target, refusal))
@@ -103,7 +116,7 @@ ImportResult import_workout(const std::string& path, int32_t time_zone_offset) {
         return import_refusal(LibraryOutcome::kFailed, kStrErrorImportingFile,
                               GetText(kStrErrorImportingFile));
     }
-    return finish_import(target);
+    return import_written(target, cancelled);
 }
 
 }  // namespace kestrun

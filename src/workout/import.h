@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "workout/activities.h"
@@ -26,5 +27,15 @@ ImportResult import_workout(const std::string& path, int32_t time_zone_offset);
 // ".gpx", ".tcx" or ".fit" (any case). They are read as streams, so their size alone never
 // refuses them.
 bool is_converted_workout_file(const std::string& path);
+
+// Asked between an import's steps; true stops it.
+using ImportCancelled = std::function<bool()>;
+
+// import_workout without the rescan, for a thread other than the window's: after kDone the
+// caller rescans the library (scan_library) on the window thread. A cancelled import ends with
+// kNothing and no message, and leaves no file of its own in the library, also when the cancel
+// came while it wrote.
+ImportResult import_workout_file(const std::string& path, int32_t time_zone_offset,
+                                 const ImportCancelled& cancelled);
 
 }  // namespace kestrun

@@ -18,8 +18,8 @@ int load_workout_file(const std::string& path, const TrackFilterSettings& settin
         int version = 0;
         if (detect_workout_file(path, kind, version) < 0)
             return kLoadFailed;
-        if (read_track_log(path, &loaded.raw, &loaded.workout, &loaded.time_shift, &loaded.name) !=
-            kReadOk) {
+        if (read_track_log(path, &loaded.raw, &loaded.workout, &loaded.time_shift, &loaded.name,
+                           &loaded.firmware_version) != kReadOk) {
             return kLoadFailed;
         }
         prepare_tracks(loaded.raw, loaded.workout, loaded.time_shift, settings, loaded.tracks);

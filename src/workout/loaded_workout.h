@@ -18,6 +18,7 @@ struct LoadedWorkout {
     HeaderTimeShift time_shift;
     std::string name;  // the "Remark"
     int file_type = -1;
+    double firmware_version = 0;  // of a track log that names one
 };
 
 constexpr int kLoadOk = 0;

@@ -4,6 +4,7 @@
 #include "platform/xml_reader.h"
 #include "workout/record_io.h"
 #include "workout/workout_xml.h"
+#include "workout/xml_cancel.h"
 #include "workout/xml_time.h"
 #include "workout/xml_values.h"
 
@@ -224,16 +225,23 @@ int read_tcx(std::string_view document, int32_t time_zone_offset, ImportedWorkou
     return read_with([&](XmlHandler& h) { return read_xml(document, h); }, time_zone_offset, out);
 }
 
-int read_tcx_file(const std::string& path, int32_t time_zone_offset, ImportedWorkout& out) {
-    return read_with([&](XmlHandler& h) { return read_xml_file(path, h); }, time_zone_offset, out);
+int read_tcx_file(const std::string& path, int32_t time_zone_offset, ImportedWorkout& out,
+                  const std::function<bool()>& cancelled) {
+    return read_with(
+        [&](XmlHandler& h) {
+            CancellableXmlHandler stoppable(h, cancelled);
+            return read_xml_file(path, stoppable);
+        },
+        time_zone_offset, out);
 }
 
-int read_workout_xml_file(const std::string& path, int32_t time_zone_offset, ImportedWorkout& out) {
+int read_workout_xml_file(const std::string& path, int32_t time_zone_offset, ImportedWorkout& out,
+                          const std::function<bool()>& cancelled) {
     const std::string ext = file_extension(path);
     if (ext == "gpx")
-        return read_gpx_file(path, time_zone_offset, out);
+        return read_gpx_file(path, time_zone_offset, out, cancelled);
     if (ext == "tcx")
-        return read_tcx_file(path, time_zone_offset, out);
+        return read_tcx_file(path, time_zone_offset, out, cancelled);
     return kXmlImportUnreadable;
 }
 

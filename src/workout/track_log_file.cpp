@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -21,8 +20,6 @@
 namespace kestrun {
 
 namespace {
-
-std::atomic<double> g_firmware_version{0.0};
 
 constexpr uint8_t kPointPadding[7] = {0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA};
 
@@ -118,10 +115,6 @@ bool same_laps(const StopwatchSession& session, const Workout& existing) {
 
 }  // namespace
 
-double last_firmware_version() {
-    return g_firmware_version.load();
-}
-
 bool ensure_subfolder(const std::string& base, const std::string& name) {
     if (!is_directory(base))
         return false;
@@ -145,8 +138,9 @@ int prepare_workout_path(const std::string& workout_folder, const std::string& f
 }
 
 int read_track_log(const std::string& path, TrackLog* track, Workout* workout,
-                   HeaderTimeShift* time_shift, std::string* name) {
-    g_firmware_version = 0.0;
+                   HeaderTimeShift* time_shift, std::string* name, double* firmware_version) {
+    if (firmware_version)
+        *firmware_version = 0.0;
     if (track)
         track->clear();
     if (workout)
@@ -174,8 +168,8 @@ int read_track_log(const std::string& path, TrackLog* track, Workout* workout,
         std::size_t size = name_block_size(kind, version);
         if (!in.read(block, size))
             return kReadTooShort;
-        if (version_has_firmware(kind, version))
-            g_firmware_version = parse_firmware_version(block);
+        if (version_has_firmware(kind, version) && firmware_version)
+            *firmware_version = parse_firmware_version(block);
         *name = parse_name(block, size, version_has_utf16_name(kind, version));
     }
 

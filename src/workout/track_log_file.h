@@ -32,11 +32,11 @@ constexpr int kWriteEmptyTrack = -3;
 constexpr int kWriteNoSubfolder = -4;
 constexpr int kWriteFailed = -5;  // the file itself could not be written; the old one stays
 
-// Reads any version. Sets the process-wide firmware version (0 unless the file has one).
+// Reads any version. `firmware_version`, when given, gets the version the file names (0 unless
+// it names one); it travels with the read, so reads on several threads never mix theirs.
 int read_track_log(const std::string& path, TrackLog* track, Workout* workout,
-                   HeaderTimeShift* time_shift, std::string* name);
-// The firmware version of the last file read.
-double last_firmware_version();
+                   HeaderTimeShift* time_shift, std::string* name,
+                   double* firmware_version = nullptr);
 
 // Track Log v2.3U into the year and month folders of the workout folder; `file_name` gets the
 // bare name written.

@@ -57,7 +57,8 @@ int change_track_log_name(const std::string& path, const std::string& name) {
     Workout workout;
     HeaderTimeShift shift;
     std::string old_name;
-    if (read_track_log(path, &track, &workout, &shift, &old_name) != kReadOk)
+    double firmware_version = 0;
+    if (read_track_log(path, &track, &workout, &shift, &old_name, &firmware_version) != kReadOk)
         return -2;
 
     uint8_t header[kHeaderSize];
@@ -68,10 +69,9 @@ int change_track_log_name(const std::string& path, const std::string& name) {
         carried.present = true;
         std::memcpy(carried.bytes, header + 32, 16);
     }
-    int result =
-        version_has_summary(kind, version)
-            ? write_track_log_v23_to(path, workout, track, name, last_firmware_version(), carried)
-            : write_track_only_v30_to(path, track, name, carried);
+    int result = version_has_summary(kind, version)
+                     ? write_track_log_v23_to(path, workout, track, name, firmware_version, carried)
+                     : write_track_only_v30_to(path, track, name, carried);
     return result == kWriteOk ? 0 : -5;
 }
 

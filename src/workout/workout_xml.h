@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -17,10 +18,15 @@ namespace kestrun {
 // kXmlImportCannotOpen. `time_zone_offset` makes the summary's local start.
 int read_gpx(std::string_view document, int32_t time_zone_offset, ImportedWorkout& out);
 int read_tcx(std::string_view document, int32_t time_zone_offset, ImportedWorkout& out);
-int read_gpx_file(const std::string& path, int32_t time_zone_offset, ImportedWorkout& out);
-int read_tcx_file(const std::string& path, int32_t time_zone_offset, ImportedWorkout& out);
+// `cancelled`, when given, is asked while the file is read; true stops the reading, which then
+// ends as kXmlImportUnreadable.
+int read_gpx_file(const std::string& path, int32_t time_zone_offset, ImportedWorkout& out,
+                  const std::function<bool()>& cancelled = {});
+int read_tcx_file(const std::string& path, int32_t time_zone_offset, ImportedWorkout& out,
+                  const std::function<bool()>& cancelled = {});
 
 // By the name's extension; kXmlImportUnreadable for any other.
-int read_workout_xml_file(const std::string& path, int32_t time_zone_offset, ImportedWorkout& out);
+int read_workout_xml_file(const std::string& path, int32_t time_zone_offset, ImportedWorkout& out,
+                          const std::function<bool()>& cancelled = {});
 
 }  // namespace kestrun

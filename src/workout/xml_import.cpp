@@ -6,6 +6,7 @@
 #include "workout/file_writers.h"
 #include "workout/fit_reader.h"
 #include "workout/import_target.h"
+#include "workout/library.h"
 #include "workout/track_log_file.h"
 #include "workout/workout_file.h"
 #include "workout/workout_xml.h"
@@ -20,10 +21,12 @@ ImportResult import_failed(const std::string& reason = {}) {
     return import_refusal(LibraryOutcome::kFailed, kStrErrorImportingFile, std::move(text));
 }
 
-int read_converted_file(const std::string& path, int32_t time_zone_offset, ImportedWorkout& out) {
+// A FIT file is compact and read at once; a GPX or TCX read stops soon after a cancel.
+int read_converted_file(const std::string& path, int32_t time_zone_offset, ImportedWorkout& out,
+                        const ImportCancelled& cancelled) {
     if (is_fit_file(path))
         return read_fit_file(path, time_zone_offset, out);
-    return read_workout_xml_file(path, time_zone_offset, out);
+    return read_workout_xml_file(path, time_zone_offset, out, cancelled);
 }
 
 }  // namespace
@@ -53,10 +56,25 @@ std::string import_reason_text(int result) {
 }
 
 ImportResult import_workout_xml(const std::string& path, int32_t time_zone_offset) {
+    ImportResult result = import_workout_xml_file(path, time_zone_offset, {});
+    if (result.outcome == LibraryOutcome::kDone)
+        scan_library();
+    return result;
+}
+
+ImportResult import_workout_xml_file(const std::string& path, int32_t time_zone_offset,
+                                     const ImportCancelled& cancelled) {
+    auto stop = [&cancelled] { return cancelled && cancelled(); };
+    if (stop())
+        return {};
+    // Reading a large file is the long step.
     ImportedWorkout imported;
-    if (const int read = read_converted_file(path, time_zone_offset, imported);
-        read != kXmlImportOk)
-        return import_failed(import_reason_text(read));
+    if (const int read = read_converted_file(path, time_zone_offset, imported, cancelled);
+        read != kXmlImportOk) {
+        return stop() ? ImportResult{} : import_failed(import_reason_text(read));
+    }
+    if (stop())
+        return {};
 
     ImportTarget target;
     ImportResult refusal;
@@ -68,7 +86,7 @@ ImportResult import_workout_xml(const std::string& path, int32_t time_zone_offse
         kWriteOk) {
         return import_failed();
     }
-    return finish_import(target);
+    return import_written(target, cancelled);
 }
 
 }  // namespace kestrun

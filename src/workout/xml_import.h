@@ -15,6 +15,9 @@ namespace kestrun {
 // not a readable workout (malformed, truncated, hostile, without time or laps) or the track log
 // cannot be written, followed by the reason where one is known.
 ImportResult import_workout_xml(const std::string& path, int32_t time_zone_offset);
+// The same without the rescan, asking `cancelled` between its steps (import_workout_file).
+ImportResult import_workout_xml_file(const std::string& path, int32_t time_zone_offset,
+                                     const ImportCancelled& cancelled);
 
 // The reason text of a reader's result (kXmlImport..., kFitImport...), or empty for none.
 std::string import_reason_text(int result);

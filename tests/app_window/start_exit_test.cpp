@@ -71,6 +71,29 @@ TEST_F(StartTest, DataPathDialogClosedWithoutOkEndsTheStartButKeepsAChosenFolder
     EXPECT_EQ(global_key("DataPath"), chosen);
 }
 
+TEST_F(StartTest, OkWhereTheUserFolderCannotBeMadeSaysSoAndKeepsTheDialog) {
+    const std::string blocked = dir_.file("blocked");
+    std::ofstream(blocked) << "a file, not a folder";
+    prompter_.answer_folder(blocked);
+    MainWindow window(options());
+    bool still_open = false;
+    on_next_dialog([&](QDialog* dialog) {
+        auto* data_path_dialog = qobject_cast<DataPathDialog*>(dialog);
+        ASSERT_NE(data_path_dialog, nullptr);
+        data_path_dialog->browse_button()->click();
+        data_path_dialog->ok_button()->click();
+        still_open = dialog->isVisible() && !data_path_dialog->confirmed();
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    EXPECT_FALSE(window.initialise());
+    EXPECT_TRUE(still_open);
+    ASSERT_EQ(prompter_.messages().size(), 1u);
+    EXPECT_EQ(prompter_.messages()[0].text, "The user folder '" + blocked +
+                                                "/user' could not be created. Please choose "
+                                                "another data path.");
+    EXPECT_EQ(prompter_.messages()[0].icon, PromptIcon::Warning);
+}
+
 TEST_F(StartTest, EnterInTheDataPathDialogNeitherConfirmsNorCloses) {
     AppSettings settings;
     settings.data_path = data_path();

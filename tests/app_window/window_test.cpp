@@ -1,4 +1,6 @@
+#include <QCalendarWidget>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -6,7 +8,10 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStatusBar>
+#include <QTableWidget>
 #include <QTest>
+#include <QTreeWidget>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -16,6 +21,7 @@
 #include "app/diagnostic_window.h"
 #include "app/main_window.h"
 #include "app_fixture.h"
+#include "browser/workout_browser.h"
 #include "platform/debug_print.h"
 #include "platform/launcher.h"
 #include "platform/message.h"
@@ -23,10 +29,17 @@
 #include "settings/map_settings.h"
 #include "settings/ui/data_path_dialog.h"
 #include "settings/ui/options_dialog.h"
+#include "stopwatch/ui/packet_dialog.h"
+#include "stopwatch/ui/transfer_dialog.h"
 #include "ui/prompter.h"
+#include "ui/qt/qt_text.h"
+#include "ui/string_ids.h"
+#include "workout/session_file.h"
 
 namespace kestrun::testing {
 namespace {
+
+namespace fs = std::filesystem;
 
 class WindowTest : public AppTest {
 protected:
@@ -206,6 +219,69 @@ TEST_F(WindowTest, OptionsLanguageChangeRebuildsTheMenuAndSavesDespiteAProxyEntr
     EXPECT_EQ(global_key("DataPath"), other);
     EXPECT_EQ(user_key("LastLanguage"), "German (Deutsch),de.ini");
     EXPECT_EQ(window->menuBar()->actions().first()->text(), QStringLiteral("Datei"));
+    // The device windows follow at once, not at the next start.
+    TransferDialog& transfer = window->devices()->transfer_dialog();
+    EXPECT_EQ(transfer.cancel_button()->text(), qt_text(kStrCancel));
+    EXPECT_EQ(transfer.log_box()->text(), qt_text(kStrLogCheckBox));
+    EXPECT_NE(transfer.cancel_button()->text(), QStringLiteral("Cancel"));
+    PacketDialog& packet = window->devices()->packet_dialog();
+    EXPECT_EQ(packet.windowTitle(), qt_text(kStrPacketDialogTitle));
+    EXPECT_TRUE(
+        packet.save_text_button()->accessibleName().startsWith(QStringLiteral("Text speichern")));
+}
+
+TEST_F(WindowTest, OptionsSavedWithTheSameLanguageKeepTheSelectedWorkoutLoaded) {
+    auto window = started_window();
+    Workout workout;
+    workout.summary.set_start(11, 3, 4, 18, 0, 0);
+    workout.summary.set_lap_count(2);
+    for (int i = 1; i <= 2; ++i) {
+        LapRecord lap;
+        lap.set_split(0, static_cast<uint8_t>(4 * i), 0, 0x00);
+        workout.add_lap(lap);
+    }
+    ASSERT_EQ(write_lap_file(workout, "Track", nullptr), 0);
+    window->on_refresh();
+    WorkoutBrowser* browser = window->browser();
+    const auto found = browser->tree()->findItems(QStringLiteral("2011/03/04_18:00:00"),
+                                                  Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_EQ(found.size(), 1);
+    browser->tree()->setCurrentItem(found.first());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return browser->loaded_workout() != nullptr; }, 10000));
+
+    on_next_dialog(
+        [](QDialog* dialog) { qobject_cast<OptionsDialog*>(dialog)->save_button()->click(); });
+    window->run_command(32771);
+    ASSERT_EQ(browser->tree()->selectedItems().size(), 1);
+    EXPECT_EQ(browser->tree()->selectedItems().first()->text(0),
+              QStringLiteral("2011/03/04_18:00:00"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return browser->loaded_workout() != nullptr; }, 10000));
+    EXPECT_EQ(browser->remark()->text(), QStringLiteral("Track"));
+    EXPECT_EQ(browser->lap_list()->rowCount(), 2);
+}
+
+TEST_F(WindowTest, ADataPathChangeShowsTheNewLibraryInEveryControl) {
+    auto window = started_window();
+    const std::string other = dir_.file("other");
+    fs::create_directories(other + "/user/Running.act");
+    fs::create_directories(other + "/user/2011/02");
+    std::ofstream(other + "/user/2011/02/20110207082550.tkl") << "x";
+    WorkoutBrowser* browser = window->browser();
+    browser->calendar()->setCurrentPage(2011, 2);
+    prompter_.answer_folder(other);
+    on_next_dialog([](QDialog* dialog) {
+        auto* options = qobject_cast<OptionsDialog*>(dialog);
+        options->browse_button()->click();
+        options->save_button()->click();
+    });
+    window->run_command(32771);
+    EXPECT_EQ(browser->activity_box()->findText(QStringLiteral("Running")), 1);
+    EXPECT_EQ(browser->tree()
+                  ->findItems(QStringLiteral("2011/02/07_08:25:50"),
+                              Qt::MatchExactly | Qt::MatchRecursive)
+                  .size(),
+              1);
+    EXPECT_EQ(browser->calendar()->dateTextFormat(QDate(2011, 2, 7)).fontWeight(), QFont::Bold);
 }
 
 TEST_F(WindowTest, OptionsTurnTileDownloadsOnOnlyWithAUsableAddress) {
@@ -304,6 +380,41 @@ TEST_F(WindowTest, DiagnosticWindowTakesLinesFromAnyThreadAndClearRestartsTheCou
     EXPECT_EQ(diagnostics.buffer(), QStringLiteral("third\r\n"));
     EXPECT_EQ(diagnostics.line_count(), 2);  // the line and the empty one after its line end
     diagnostics.unplug();
+}
+
+TEST_F(WindowTest, APageSwapLeavesNoBrowserBehindForTheMenuCommands) {
+    auto window = started_window();
+    ASSERT_NE(window->browser(), nullptr);
+    window->set_page(new QLabel(QStringLiteral("other")));
+    EXPECT_EQ(window->browser(), nullptr);
+    // The commands that reach the browser find none and do nothing.
+    window->on_import();
+    window->on_export();
+    window->on_refresh();
+    EXPECT_TRUE(prompter_.records().empty());
+}
+
+TEST_F(WindowTest, LinesEmittedWhileTheDiagnosticWindowGoesReachNothing) {
+    set_switch("DebugLevel", "2");
+    auto diagnostics = std::make_unique<DiagnosticWindow>();
+    diagnostics->plug_in();
+    std::atomic<bool> stop{false};
+    std::atomic<int> emitted{0};
+    std::thread worker([&] {
+        while (!stop.load()) {
+            DebugPrint("line");
+            ++emitted;
+        }
+    });
+    QTRY_VERIFY(emitted.load() > 100);
+    QCoreApplication::processEvents();
+    EXPECT_GT(diagnostics->line_count(), 1);
+    diagnostics.reset();
+    // The lines queued for the gone window are dropped with it.
+    QCoreApplication::processEvents();
+    stop = true;
+    worker.join();
+    QCoreApplication::processEvents();
 }
 
 }  // namespace

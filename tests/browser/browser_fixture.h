@@ -127,6 +127,7 @@ protected:
                 status[pane] = text;
             };
             services.switches = [this] { return switches; };
+            services.run_job = run_job;
             services.run_menu = [this](QMenu& menu, const QPoint&) {
                 menu_entries.clear();
                 for (QAction* action : menu.actions())
@@ -211,6 +212,7 @@ protected:
     std::map<int, std::string> status;
     std::vector<std::string> menu_entries;
     int menu_answer = 0;
+    JobRunner run_job;  // empty: the page's progress dialog
     std::unique_ptr<WorkoutBrowser> page_;
 };
 

@@ -90,6 +90,80 @@ TEST_F(CommandsTest, DeletingAFileAsksThenTrashesItAndDropsItsDay) {
     EXPECT_EQ(page_->remark()->text().toStdString(), "Eighth");
 }
 
+// A year folder may hold a file beside its month folders with the name of a file in one of them.
+TEST_F(CommandsTest, DeletingOneOfTwoFilesOfTheSameNameKeepsTheOthersItem) {
+    struct Case {
+        const char* deleted;  // path below the workout folder
+        const char* kept;
+    } cases[] = {
+        {"2011/02/20110207082550.tkl", "2011/20110207082550.tkl"},
+        {"2011/20110207082550.tkl", "2011/02/20110207082550.tkl"},
+    };
+    const std::string folder = library_state().workout_folder() + "/";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.deleted);
+        const std::string month_file = gps_workout(7, "Seventh");
+        fs::copy_file(month_file, folder + "2011/20110207082550.tkl",
+                      fs::copy_options::overwrite_existing);
+        page();
+        trash.trashed.clear();
+        // The item of the file to delete: the one whose path is that file.
+        QTreeWidgetItem* target = nullptr;
+        for (QTreeWidgetItem* it : page_->tree()->findItems(
+                 QStringLiteral("2011/02/07_08:25:50"), Qt::MatchExactly | Qt::MatchRecursive)) {
+            std::string path;
+            bool is_file = false;
+            if (page_->item_path(it, path, is_file) && path == folder + c.deleted)
+                target = it;
+        }
+        ASSERT_NE(target, nullptr);
+        page_->tree()->scrollToItem(target);
+        page_->tree()->setCurrentItem(target);
+        timers.advance(std::chrono::milliseconds(20));
+        menu_answer = kMenuDeleteWorkoutFile;
+        prompter.answer_message(kPromptOk);
+        emit page_->tree()->customContextMenuRequested(
+            page_->tree()->visualItemRect(target).center());
+        EXPECT_EQ(trash.trashed, std::vector<std::string>{folder + c.deleted});
+
+        // The other file keeps its item, and its item still leads to it.
+        QTreeWidgetItem* kept = item("2011/02/07_08:25:50");
+        ASSERT_NE(kept, nullptr);
+        std::string path;
+        bool is_file = false;
+        ASSERT_TRUE(page_->item_path(kept, path, is_file));
+        EXPECT_EQ(path, folder + c.kept);
+        LibraryNode* by_name = find_file_by_name(library_index(), "20110207082550.tkl");
+        ASSERT_NE(by_name, nullptr);
+        EXPECT_EQ(by_name->tree_item, kept);
+        page_->select_file_by_name("20110207082550.tkl");
+        EXPECT_EQ(page_->tree()->currentItem(), kept);
+        fs::remove(folder + c.kept);
+    }
+}
+
+TEST_F(CommandsTest, AFileTheTrashRefusesStaysWithItsItemAndTheUserIsTold) {
+    const std::string seventh = gps_workout(7, "Seventh");
+    page();
+    trash.refuse = true;
+    menu_answer = kMenuDeleteWorkoutFile;
+    prompter.answer_message(kPromptOk);
+    right_click("2011/02/07_08:25:50");
+    EXPECT_TRUE(file_exists(seventh));
+    EXPECT_NE(item("2011/02/07_08:25:50"), nullptr);
+    ASSERT_EQ(prompter.messages().size(), 2u);
+    EXPECT_EQ(prompter.messages()[1].text,
+              "'" + seventh + "' could not be moved to the trash; it is still there");
+    EXPECT_EQ(prompter.messages()[1].icon, PromptIcon::Warning);
+    ASSERT_NE(find_node_by_item(library_index(), item("2011/02/07_08:25:50")), nullptr);
+
+    // A folder the trash refuses stays too.
+    prompter.answer_message(kPromptOk);
+    right_click("02");
+    EXPECT_NE(item("02"), nullptr);
+    EXPECT_EQ(prompter.messages().size(), 4u);
+}
+
 TEST_F(CommandsTest, DeletingAMonthFolderTrashesItAndRebuildsTheTree) {
     gps_workout(7, "Seventh");
     session_file(4, "Track");
@@ -100,6 +174,18 @@ TEST_F(CommandsTest, DeletingAMonthFolderTrashesItAndRebuildsTheTree) {
     EXPECT_EQ(trash.trashed,
               std::vector<std::string>{library_state().workout_folder() + "/2011/02"});
     EXPECT_EQ(tree_texts(), (std::vector<std::string>{"2011", "  03", "    2011/03/04_18:00:00"}));
+}
+
+TEST_F(CommandsTest, MoveToActivityWithoutAnotherActivitySaysSo) {
+    const std::string seventh = gps_workout(7, "Seventh");
+    page();
+    menu_answer = kMenuMoveToActivity;
+    right_click("2011/02/07_08:25:50");
+    EXPECT_TRUE(dialogs.records().empty());
+    EXPECT_EQ(message_texts(), std::vector<std::string>{"There is no other activity to move the "
+                                                        "workout to. Add one with the \"+\" "
+                                                        "button first."});
+    EXPECT_TRUE(file_exists(seventh));
 }
 
 TEST_F(CommandsTest, MovingAWorkoutToAnActivity) {

@@ -6,8 +6,11 @@
 #include <QPushButton>
 #include <QSignalSpy>
 
+#include <thread>
+
 #include "browser_fixture.h"
 #include "export/google_earth_desktop.h"
+#include "platform/background_job.h"
 #include "settings/settings_keys.h"
 
 namespace kestrun::testing {
@@ -50,6 +53,66 @@ TEST_F(ImportExportTest, ImportCopiesIntoTheLibraryAndSelectsTheWorkout) {
     EXPECT_EQ(prompter.records().size(), 1u);
 }
 
+// Import and export run as a job off the window thread; a cancel leaves nothing in the library.
+TEST_F(ImportExportTest, ACancelledImportOrExportLeavesNothingBehind) {
+    const std::string outside = dir_.file("run.tkl");
+    fs::rename(gps_workout(7, "Morning"), outside);
+    fs::remove_all(user_folder() + "/2011");
+    std::vector<std::string> titles;
+    bool runner_on_window_thread = false;
+    run_job = [&](BackgroundJob& job, const std::string& title, bool& cancelled) {
+        titles.push_back(title);
+        job.cancel();  // the user cancels before the work got anywhere
+        cancelled = true;
+        job.start();
+        job.wait();
+        return job.result();
+    };
+    page();
+    prompter.answer_open({outside});
+    page_->import_workouts();
+    EXPECT_EQ(titles, std::vector<std::string>{"Import"});
+    EXPECT_FALSE(fs::exists(user_folder() + "/2011"));
+    EXPECT_TRUE(tree_texts().empty());
+    EXPECT_TRUE(message_texts().empty());
+    EXPECT_EQ(status[0], "Import cancelled; nothing more was added to the library");
+
+    // Not cancelled: the import lands and is selected.
+    const std::thread::id window_thread = std::this_thread::get_id();
+    run_job = [&](BackgroundJob& job, const std::string&, bool&) {
+        job.start();
+        job.wait();
+        return job.result();
+    };
+    page_.reset();
+    page();
+    prompter.clear();
+    prompter.answer_open({outside});
+    page_->import_workouts();
+    EXPECT_TRUE(file_exists(user_folder() + "/2011/02/20110207082550.tkl"));
+    ASSERT_NE(page_->tree()->currentItem(), nullptr);
+    EXPECT_EQ(page_->tree()->currentItem()->text(0).toStdString(), "2011/02/07_08:25:50");
+
+    // A cancelled export writes nothing.
+    run_job = [&](BackgroundJob& job, const std::string&, bool& cancelled) {
+        job.cancel();
+        cancelled = true;
+        job.start();
+        job.wait();
+        runner_on_window_thread = std::this_thread::get_id() == window_thread;
+        return job.result();
+    };
+    page_.reset();
+    page();
+    select("2011/02/07_08:25:50");
+    prompter.clear();
+    prompter.answer_save(dir_.file("out.gpx"));
+    page_->export_workout();
+    EXPECT_FALSE(file_exists(dir_.file("out.gpx")));
+    EXPECT_EQ(status[0], "Export cancelled; nothing was written");
+    EXPECT_TRUE(runner_on_window_thread);
+}
+
 TEST_F(ImportExportTest, ExportWritesWhatTheChosenNameAsks) {
     gps_workout(7, "Morning");
     session_file(4, "Track");
@@ -79,13 +142,56 @@ TEST_F(ImportExportTest, ExportWritesWhatTheChosenNameAsks) {
     EXPECT_EQ(csv[0], 0xFF);
     EXPECT_EQ(csv[1], 0xFE);
 
-    // A session summary file and a folder are not exported: no dialog.
-    for (const char* text : {"2011/03/04_18:00:00", "02"}) {
+    // A folder is not exported: no dialog.
+    prompter.clear();
+    select("02");
+    page_->export_workout();
+    EXPECT_TRUE(prompter.records().empty());
+}
+
+TEST_F(ImportExportTest, ASessionSummaryExportsItsLapTableOrItsLapsAsTcx) {
+    session_file(4, "Track");
+    page();
+    select("2011/03/04_18:00:00");
+    struct Case {
+        std::string chosen;
+        std::string status;
+        const char* starts_with;  // null: nothing written
+    } cases[] = {
+        {dir_.file("laps.csv"), "File saved", "\xff\xfe"},
+        {dir_.file("laps.tcx"), "File saved",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Training"},
+        {dir_.file("laps.gpx"),
+         "A session summary file is exported as a lap table (.csv) or as TCX (.tcx) only", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.chosen);
         prompter.clear();
-        select(text);
-        page_->export_workout();
-        EXPECT_TRUE(prompter.records().empty()) << text;
+        prompter.answer_save(c.chosen);
+        menu_answer = kMenuExport;
+        right_click("2011/03/04_18:00:00");
+        ASSERT_EQ(prompter.records().size(), 1u);
+        EXPECT_EQ(prompter.records()[0].file.filters,
+                  (std::vector<std::string>{"Comma-separated values file (*.csv)",
+                                            "Training Center file (*.tcx)"}));
+        EXPECT_EQ(status[0], c.status);
+        if (!c.starts_with) {
+            EXPECT_FALSE(file_exists(c.chosen));
+            continue;
+        }
+        const std::vector<uint8_t> bytes = read_bytes(c.chosen);
+        const std::string text(bytes.begin(), bytes.end());
+        EXPECT_EQ(text.rfind(c.starts_with, 0), 0u);
     }
+    const std::vector<uint8_t> tcx = read_bytes(dir_.file("laps.tcx"));
+    const std::string text(tcx.begin(), tcx.end());
+    // Three laps, no points.
+    std::size_t laps = 0;
+    for (std::size_t at = text.find("<Lap "); at != std::string::npos;
+         at = text.find("<Lap ", at + 1))
+        ++laps;
+    EXPECT_EQ(laps, 3u);
+    EXPECT_EQ(text.find("<Trackpoint>"), std::string::npos);
 }
 
 TEST_F(ImportExportTest, AfterADownloadTheLastWrittenWorkoutIsSelectedAndLoaded) {

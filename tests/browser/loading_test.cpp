@@ -2,6 +2,9 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QThreadPool>
+#include <atomic>
+#include <mutex>
+#include <thread>
 
 #include "browser_fixture.h"
 
@@ -193,6 +196,47 @@ TEST_F(LoadingTest, BackgroundLoadsShowOnlyTheLastSelection) {
     page_.reset();
     QThreadPool::globalInstance()->waitForDone();
     QCoreApplication::processEvents();
+}
+
+TEST_F(LoadingTest, LoadsPassedOverBeforeTheyBeginAreNeverRead) {
+    gps_workout(6, "Sixth");
+    gps_workout(7, "Seventh");
+    gps_workout(8, "Eighth", 300);
+    switches.debug_level = 1;
+    page();
+    page_.reset();
+    // One reading thread, held busy while the user arrows through three workouts.
+    QThreadPool pool;
+    pool.setMaxThreadCount(1);
+    std::atomic<bool> release{false};
+    pool.start([&release] {
+        while (!release.load())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+    std::mutex read_mutex;
+    std::vector<std::string> read;
+    BrowserServices services;
+    services.timers = &timers;
+    services.switches = [this] { return switches; };
+    services.status_text = [this](int pane, const std::string& text) { status[pane] = text; };
+    services.load_in_background = true;
+    services.load_pool = &pool;
+    services.reading = [&](const std::string& path) {
+        std::lock_guard<std::mutex> lock(read_mutex);
+        read.push_back(path.substr(path.find_last_of('/') + 1));
+    };
+    page_ = std::make_unique<WorkoutBrowser>(std::move(services));
+    page_->build_tree();
+    select("2011/02/06_08:25:50");
+    select("2011/02/07_08:25:50");
+    select("2011/02/08_08:25:50");
+    release = true;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return page_->loaded_workout() != nullptr; }, 10000));
+    pool.waitForDone();
+    EXPECT_EQ(page_->remark()->text().toStdString(), "Eighth");
+    EXPECT_EQ(read, std::vector<std::string>{"20110208082550.tkl"});
+    // The firmware version shown is the one the load read.
+    EXPECT_EQ(status[5], "File f/w ver=1.00");
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 // The tree and the calendar as the user sees and drives them.
+#include <QTableView>
 #include <QTextCharFormat>
 
 #include "browser_fixture.h"
@@ -126,6 +127,66 @@ TEST_F(TreeCalendarTest, TreeImagesFollowTheFileType) {
     EXPECT_NE(key("2011/03/02_00:00:00"), key("2011/02/07_08:25:50"));
     EXPECT_EQ(key("2011"), key("02"));
     EXPECT_NE(item("2011")->icon(0).pixmap(16, QIcon::Selected).toImage(), key("2011"));
+}
+
+// A fresh start selects today by the program's clock, also on a Sunday just after midnight. The
+// view's selected cell, which is highlighted and which a screen reader reports, is that day too:
+// the page sets the calendar's locale after the first selection, and a locale whose week starts
+// on another day than the default one used to leave the selection on the cell of the day before.
+TEST(FreshCalendar, FirstSelectedDayIsTodayByTheInjectedClock) {
+    const LocalDateTime cases[] = {
+        {2026, 12, 13, 0, 5, 0},     // a Sunday, five minutes after midnight
+        {2026, 12, 12, 23, 59, 59},  // the Saturday before, just before midnight
+        {2027, 1, 1, 0, 0, 0},       // a new year
+        {2028, 2, 29, 0, 1, 0},      // a leap day
+    };
+    // A machine whose weeks start on Monday; the English texts' calendar starts them on Sunday.
+    const QLocale machine;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    for (const LocalDateTime& now : cases) {
+        SCOPED_TRACE(QDate(now.year, now.month, now.day).toString(Qt::ISODate).toStdString());
+        ManualTimerHost timers;
+        BrowserServices services;
+        services.timers = &timers;
+        services.switches = [] { return BrowserSwitches{}; };
+        services.now = [now] { return now; };
+        WorkoutBrowser page(std::move(services));
+        const QDate today(now.year, now.month, now.day);
+        for (int round = 0; round < 2; ++round) {
+            EXPECT_EQ(page.calendar()->selectedDate(), today);
+            EXPECT_EQ(page.calendar()->yearShown(), now.year);
+            EXPECT_EQ(page.calendar()->monthShown(), now.month);
+            auto* view = page.calendar()->findChild<QTableView*>();
+            ASSERT_NE(view, nullptr);
+            const QModelIndexList cells = view->selectionModel()->selectedIndexes();
+            ASSERT_EQ(cells.size(), 1);
+            EXPECT_EQ(cells.front().data().toInt(), now.day);
+            page.build_tree();
+            page.refresh_language();
+        }
+    }
+    QLocale::setDefault(machine);
+}
+
+// A run that passes midnight (and a second start, which only wakes the running program) must not
+// keep yesterday selected as "today".
+TEST(FreshCalendar, ARunPastMidnightMovesToTheNewDayUnlessTheUserPickedOne) {
+    LocalDateTime now{2026, 12, 12, 23, 59, 30};  // Saturday
+    ManualTimerHost timers;
+    BrowserServices services;
+    services.timers = &timers;
+    services.switches = [] { return BrowserSwitches{}; };
+    services.now = [&now] { return now; };
+    WorkoutBrowser page(std::move(services));
+    EXPECT_EQ(page.calendar()->selectedDate(), QDate(2026, 12, 12));
+    now = {2026, 12, 13, 0, 0, 1};
+    timers.advance(std::chrono::seconds(31));
+    EXPECT_EQ(page.calendar()->selectedDate(), QDate(2026, 12, 13));
+
+    page.calendar()->setSelectedDate(QDate(2026, 12, 1));  // the user's day stays
+    now = {2026, 12, 14, 0, 0, 1};
+    timers.advance(std::chrono::hours(24));
+    EXPECT_EQ(page.calendar()->selectedDate(), QDate(2026, 12, 1));
 }
 
 }  // namespace

@@ -70,6 +70,19 @@ TEST_F(BurnIn, CancelledCountdownEndsTheTestAndResetLeavesTestMode) {
     EXPECT_FALSE(devices->burn_in().active());
 }
 
+TEST_F(MemoryDump, ADumpFileThatCannotBeWrittenIsTold) {
+    SimClipTransport nowhere(data.file("none.sock"));
+    open(nowhere, options());
+    const std::string path = data.file("missing/Watch_Data_Dump.ram");
+    prompter.answer_save(path);
+    devices->memory_dump();
+    EXPECT_EQ(last_message(), "The memory dump file '" + path +
+                                  "' could not be written; nothing was read from the watch");
+    EXPECT_EQ(prompter.messages().back().icon, PromptIcon::Warning);
+    EXPECT_FALSE(transfer().isVisible());
+    EXPECT_TRUE(main_window.isEnabled());
+}
+
 // Two candidate ports; the watch answers only on the second.
 TEST_F(MemoryDump, SecondPortAnswersAndTheConversationShowsInTheTransferWindow) {
     WatchSimulatorOptions silent_options;

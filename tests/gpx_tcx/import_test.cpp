@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
+
 #include "fixtures.h"
 #include "settings/language.h"
 #include "settings/library_state.h"
@@ -11,6 +13,7 @@
 #include "workout/import.h"
 #include "workout/statistics.h"
 #include "workout/track_log_file.h"
+#include "workout/workout_xml.h"
 
 namespace kestrun {
 namespace {
@@ -104,6 +107,64 @@ struct Import : ::testing::Test {
                               &shift, &name);
     }
 };
+
+// An import asked to stop at any of its steps, also after its write, leaves the library as it
+// was: no file, no year or month folder made for it.
+TEST_F(Import, ACancelAtAnyStepLeavesNothingInTheLibrary) {
+    const std::string gpx = dir.file("run.gpx");
+    write_text(gpx, kOtherGpx);
+    const std::string ss = dir.file("20110207082550.ss");
+    write_text(ss, "summary");
+    for (const std::string& path : {gpx, ss}) {
+        for (int allowed = 0;; ++allowed) {
+            SCOPED_TRACE(path + " cancelled after " + std::to_string(allowed) + " looks");
+            int looks = 0;
+            const ImportResult result =
+                import_workout_file(path, 3600, [&] { return looks++ >= allowed; });
+            if (looks <= allowed) {
+                // Never cancelled: the import ran through; take it out for the next file.
+                EXPECT_EQ(result.outcome, LibraryOutcome::kDone);
+                std::filesystem::remove_all(library_state().user_folder() + "/2013");
+                std::filesystem::remove_all(library_state().user_folder() + "/2011");
+                EXPECT_GE(allowed, 2);
+                break;
+            }
+            EXPECT_EQ(result.outcome, LibraryOutcome::kNothing);
+            EXPECT_TRUE(result.message.empty());
+            std::vector<std::string> left;
+            for (const auto& entry :
+                 std::filesystem::directory_iterator(library_state().user_folder()))
+                left.push_back(entry.path().filename().string());
+            EXPECT_EQ(left, std::vector<std::string>{});
+        }
+    }
+}
+
+// A large file is stopped while it is read, not only once the whole of it is read.
+TEST_F(Import, ACancelStopsTheReadingOfALargeFile) {
+    std::string gpx =
+        "<?xml version=\"1.0\"?><gpx xmlns=\"http://www.topografix.com/GPX/1/1\" "
+        "version=\"1.1\"><trk><trkseg>";
+    for (int i = 0; i < 20000; ++i) {
+        gpx += "<trkpt lat=\"47.0\" lon=\"8.0\"><time>2011-02-07T07:" +
+               std::to_string(10 + i / 3600 % 50) + ":00Z</time></trkpt>";
+    }
+    gpx += "</trkseg></trk></gpx>";
+    write_text(dir.file("big.gpx"), gpx);
+    {
+        ImportedWorkout whole;
+        ASSERT_EQ(read_workout_xml_file(dir.file("big.gpx"), 0, whole), kXmlImportOk);
+    }
+    int asked = 0;
+    const ImportResult result =
+        import_workout_file(dir.file("big.gpx"), 0, [&] { return ++asked >= 3; });
+    EXPECT_EQ(result.outcome, LibraryOutcome::kNothing);
+    EXPECT_TRUE(result.message.empty());
+    // Twice before the reading, once inside it (where it stopped), once to tell a cancel from a
+    // file that cannot be read.
+    EXPECT_EQ(asked, 4);
+    EXPECT_TRUE(std::filesystem::is_empty(library_state().user_folder()));
+}
 
 TEST_F(Import, GpxLandsInTheMonthOfItsLocalStart) {
     // 23:30 UTC on New Year's Eve is half past midnight in a zone one hour east.

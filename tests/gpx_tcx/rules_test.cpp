@@ -110,7 +110,10 @@ TEST_F(Dispatch, RefusalsAndTheirTexts) {
         int text_id;
     } cases[] = {
         {source, dir.file("a.doc"), kExportUnknownKind, kStrExportUnknownKind},
-        {summary_file, dir.file("a.tcx"), kExportNotTrackLog, kStrExportNotTrackLog},
+        {summary_file, dir.file("a.gpx"), kExportSessionKind, kStrExportSessionKind},
+        {summary_file, dir.file("a.tcx"), kExportCannotRead, kStrExportCannotRead},
+        {dir.file("20110207082550.lbk"), dir.file("a.tcx"), kExportNotTrackLog,
+         kStrExportNotTrackLog},
         {dir.file("missing.tkl"), dir.file("a.gpx"), kExportCannotRead, kStrExportCannotRead},
         {source, dir.file("no/such/folder/a.gpx"), kExportCannotWrite, kStrErrorSavingFile},
         {source, "", kExportBadArguments, kStrErrorSavingFile},

@@ -65,6 +65,21 @@ TEST(TransferController, DownloadRelaysTheEndAndLeavesTheBarFullAndTheOwnerEnabl
     EXPECT_EQ(utf16le_bytes_to_utf8(bytes.data(), bytes.size()), log);
 }
 
+TEST(TransferController, ALogFileThatCannotBeWrittenIsTold) {
+    SimClipTransport nowhere("/nonexistent/clip.sock");
+    testing::TempDir data;
+    const std::string missing = data.file("gone");  // a data folder that is not there
+    std::vector<std::string> warned;
+    TransferOptions options;
+    options.data_path = [&missing] { return missing; };
+    options.warn = [&warned](const std::string& text) { warned.push_back(text); };
+    TransferRig rig(nowhere, options);
+    rig.view.ticked = true;
+    rig.controller->StartDownload();
+    EXPECT_EQ(warned, std::vector<std::string>{"The transfer log '" + missing +
+                                               "/OSDlg_dbg.txt' could not be written"});
+}
+
 TEST(TransferController, NoClipTellsTheResultWindowAndCloses) {
     SimClipTransport nowhere("/nonexistent/clip.sock");
     testing::TempDir data;

@@ -149,5 +149,22 @@ TEST_F(ImportTest, NamesAndUnreadableFiles) {
     EXPECT_EQ(import_workout(outside_.file("a.lbk"), 0).outcome, LibraryOutcome::kRefused);
 }
 
+TEST_F(ImportTest, AYearOrMonthFolderThatCannotBeMadeIsNamed) {
+    enter_target_library();
+    write_bytes(outside_.file("20110207082550.ss"), {1, 2});
+    for (const char* blocked : {"2011", "2011/02"}) {
+        SCOPED_TRACE(blocked);
+        fs::remove_all(target("2011"));
+        if (std::string(blocked) != "2011")
+            fs::create_directories(target("2011"));
+        write_bytes(target(blocked), {0});  // a file where the folder belongs
+        ImportResult result = import_workout(outside_.file("20110207082550.ss"), 0);
+        EXPECT_EQ(result.outcome, LibraryOutcome::kFailed);
+        EXPECT_EQ(result.message.text, "The folder '" + target(blocked) +
+                                           "' could not be created; nothing was imported");
+        EXPECT_TRUE(result.message.exclamation_icon);
+    }
+}
+
 }  // namespace
 }  // namespace kestrun

@@ -179,15 +179,23 @@ TEST_F(LibraryTest, DeleteWorkoutEntries) {
     scan_library();
     FakeTrash trash;
 
-    delete_workout_entry(user() + "/2011/02/20110207082550.tkl", false, trash);
+    // A refused move changes nothing.
+    trash.refuse = true;
+    EXPECT_FALSE(delete_workout_entry(library_index().years[0].children[1].children[0], trash));
+    EXPECT_EQ(library_index().years[0].children[1].children.size(), 1u);
+    trash.refuse = false;
+
+    EXPECT_TRUE(delete_workout_entry(library_index().years[0].children[1].children[0], trash));
     EXPECT_TRUE(library_index().years[0].children[1].children.empty());  // 2011/02 is empty now
     EXPECT_FALSE(fs::exists(user() + "/2011/02/20110207082550.tkl"));
 
-    delete_workout_entry(user() + "/2011", true, trash);
+    EXPECT_TRUE(delete_workout_entry(library_index().years[0], trash));
     EXPECT_EQ(names(library_index().years), (std::vector<std::string>{"2010"}));
 
+    // A node that is not in the index names no file.
+    EXPECT_FALSE(delete_workout_entry(LibraryNode{}, trash));
     EXPECT_FALSE(delete_to_recycle_bin("/ab", trash));  // too short to be a library path
-    EXPECT_EQ(trash.trashed.size(), 2u);
+    EXPECT_EQ(trash.trashed.size(), 3u);                // the refused try is recorded too
 }
 
 }  // namespace

@@ -19,8 +19,7 @@ struct Loaded {
 
 Loaded load(const std::string& path) {
     Loaded l;
-    l.result = read_track_log(path, &l.track, &l.workout, &l.shift, &l.name);
-    l.firmware = last_firmware_version();
+    l.result = read_track_log(path, &l.track, &l.workout, &l.shift, &l.name, &l.firmware);
     return l;
 }
 

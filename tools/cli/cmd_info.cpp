@@ -46,6 +46,7 @@ int cmd_info(CliContext& context) {
     TrackLog track;
     HeaderTimeShift shift;
     std::string name;
+    double firmware = 0;
     int kind = 0;
     int version = 0;
     bool has_summary = false;
@@ -71,7 +72,7 @@ int cmd_info(CliContext& context) {
             return fail(context, path_text(kStrNotWorkoutFile, path));
         if (detected < 0)
             return fail(context, path_text(kStrCannotOpenFile, path));
-        int result = read_track_log(path, &track, &workout, &shift, &name);
+        int result = read_track_log(path, &track, &workout, &shift, &name, &firmware);
         if (result < 0)
             return fail(context, "Error in loading workout file '" + escape_controls(path) + "' !");
         if (result == kReadTruncated)
@@ -86,7 +87,7 @@ int cmd_info(CliContext& context) {
     if (extension != "ss")
         std::fprintf(out, "kind: %d\nversion: %d\n", kind, version);
     std::fprintf(out, "name: %s\n", escape_controls(name).c_str());
-    std::fprintf(out, "firmware: %s\n", format_firmware_version(last_firmware_version()).c_str());
+    std::fprintf(out, "firmware: %s\n", format_firmware_version(firmware).c_str());
     std::fprintf(out, "points: %zu\n", track.size());
     std::fprintf(out, "laps: %zu\n", workout.lap_count_in_list());
     std::fprintf(out, "start: %s\n",

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "platform/text_format.h"
 #include "settings/language.h"
 #include "settings/ui/data_path_field.h"
 #include "ui/prompter.h"
@@ -90,7 +91,16 @@ void DataPathDialog::reset_to_default() {
 }
 
 void DataPathDialog::confirm() {
-    start_.confirm();
+    if (start_.confirm() != 0) {
+        // The dialog stays, so the user can choose a folder where the user folder can be made.
+        MessagePrompt prompt;
+        prompt.caption = GetText(kStrMessage);
+        prompt.text =
+            format_text(GetText(kStrUserFolderNotMade).c_str(), start_.user_folder().c_str());
+        prompt.icon = PromptIcon::Warning;
+        prompter_.message(prompt);
+        return;
+    }
     accept();
 }
 
