@@ -252,5 +252,7 @@ constexpr int kStrCannotWriteWorkout = 30505;
 constexpr int kStrNotWorkoutFile = 30506;
 constexpr int kStrTargetNotRegular = 30507;
 constexpr int kStrWorkoutFiles = 30800;
+constexpr int kStrAlreadyRunningBusy = 31450;
+constexpr int kStrLinkBusyWithTransfer = 31451;
 
 }  // namespace kestrun
