@@ -161,9 +161,7 @@ constexpr StringEntry kEnglish[] = {
     {kStrInvalidProxyHost, "Please input a valid proxy IP or host name."},
     {kStrInvalidProxyPort, "Please input a valid proxy port number."},
     {kStrBrowseDataFolder, "Choose the data folder"},
-    {kStrAboutNotice,
-     "The companion of the lap stopwatch and the GPS watch: downloads, workout library and "
-     "exports."},
+    {kStrAboutNotice, "The companion of the lap stopwatch and the GPS watch: downloads, workout library and exports."},
     {kStrProgramIcon, "Program icon"},
     {kStrPaneStatus, "Status"},
     {kStrPaneVersion, "Program version"},
@@ -188,11 +186,8 @@ constexpr StringEntry kEnglish[] = {
     {kStrGpxFile, "GPS exchange file"},
     {kStrTcxFile, "Training Center file"},
     {kStrSessionSummaryFile, "Session summary file"},
-    {kStrStopwatchAnswerUnreadable,
-     "The answer of the stopwatch could not be read.\r\nPlease try the download again."},
-    {kStrRead8kStopped,
-     "Read 8k EEPROM stopped at address 0x%04X, error code = 0x%04X !\r\nThe bytes read so far are "
-     "kept."},
+    {kStrStopwatchAnswerUnreadable, "The answer of the stopwatch could not be read.\r\nPlease try the download again."},
+    {kStrRead8kStopped, "Read 8k EEPROM stopped at address 0x%04X, error code = 0x%04X !\r\nThe bytes read so far are kept."},
     {kStrProgress, "Progress"},
     {kStrTransferLog, "Transfer log"},
     {kStrSentReports, "Sent reports"},
@@ -270,8 +265,7 @@ constexpr StringEntry kEnglish[] = {
     {kStrNotWorkoutFile, "Not a workout file: '%s'"},
     {kStrTargetNotRegular, "The chosen file is not a regular file; nothing was written"},
     {kStrWorkoutFiles, "Workout files"},
-    {kStrAlreadyRunningBusy,
-     "Kestrun is already running and busy. Try again when it has finished its current work."},
+    {kStrAlreadyRunningBusy, "Kestrun is already running and busy. Try again when it has finished its current work."},
     {kStrLinkBusyWithTransfer, "Not available while a transfer runs"},
 };
 
