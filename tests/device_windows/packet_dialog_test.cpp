@@ -177,6 +177,42 @@ TEST_F(Packets, ReadThatTimesOutInPieceTenSaysWhereItStoppedAndKeepsTheBytes) {
     EXPECT_EQ(packet().image()[0x168 + 40], 0x00);
 }
 
+// A running download owns the link: the buttons that would open, close or use it are off and
+// say why, and clicking them leaves the download alone to its end.
+TEST_F(Packets, LinkButtonsRestWhileADownloadRuns) {
+    SimulatedClip clip("session 2011-03-01 06:00:00\nlaps 200 0:00:30.00\n", {},
+                       std::chrono::milliseconds(1800), std::chrono::microseconds(2000));
+    open(clip.transport());
+    packet().show();
+    for (QPushButton* button : packet().link_buttons()) {
+        EXPECT_TRUE(button->isEnabled());
+        EXPECT_TRUE(button->toolTip().isEmpty());
+    }
+    devices->receive_watch_data();
+    ASSERT_TRUE(testing::wait_until([&] { return transfer().controller().link() != nullptr; }));
+    const StopwatchLink* link = transfer().controller().link();
+    for (QPushButton* button : packet().link_buttons()) {
+        SCOPED_TRACE(button->text().toStdString());
+        EXPECT_FALSE(button->isEnabled());
+        EXPECT_EQ(button->toolTip(), "Not available while a transfer runs");
+        QTest::mouseClick(button, Qt::LeftButton);
+        button->click();
+    }
+    // Called directly, as a shortcut would, the operations refuse as well.
+    packet().open_connection();
+    packet().close_connection();
+    EXPECT_EQ(transfer().controller().link(), link);
+    EXPECT_TRUE(prompter.messages().empty());
+
+    ASSERT_TRUE(wait_for_end());
+    EXPECT_EQ(last_message(), "Data transfer is completed");
+    EXPECT_EQ(files_in("2011"), std::vector<std::string>{"20110301060000.tkl"});
+    for (QPushButton* button : packet().link_buttons()) {
+        EXPECT_TRUE(button->isEnabled());
+        EXPECT_TRUE(button->toolTip().isEmpty());
+    }
+}
+
 TEST_F(Packets, FillTakesAHexadecimalValueOnly) {
     SimClipTransport nowhere(data.file("none.sock"));
     open(nowhere);
