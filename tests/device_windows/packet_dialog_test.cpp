@@ -22,10 +22,12 @@ TEST_F(Packets, ViewsAndLogsFollowTheLoggingSwitches) {
     EXPECT_EQ(last_message(), "Open connection Success ");
     EXPECT_EQ(packet().state_label()->text(), "Port open");
 
-    // Logging off: the link copies nothing, so nothing changes while reports are exchanged.
+    // Logging off: the link copies nothing, so nothing changes while reports are exchanged. The
+    // handshake waits for its answer, and a copy would have been posted before the answer counted.
     packet().log_box()->setChecked(false);
     packet().usb_reset();
-    QTest::qWait(100);
+    ASSERT_EQ(transfer().controller().link()->last_answer_code(), kAnswerHandshake);
+    testing::stay_quiet();
     EXPECT_TRUE(packet().send_view()->toPlainText().isEmpty());
     EXPECT_EQ(packet().sent_count()->text(), "0");
     EXPECT_TRUE(packet().recorder().text_lines().empty());
@@ -49,10 +51,15 @@ TEST_F(Packets, ViewsAndLogsFollowTheLoggingSwitches) {
     EXPECT_EQ(kinds, (std::vector<std::string>{"RX : ", "TX : "}));
     EXPECT_EQ(packet().save_text_button()->accessibleName(), "Save txt (2)");
 
-    // Received logging off: only sent reports are copied.
+    // Received logging off: only sent reports are copied. Once the clip's answer has counted,
+    // its copy would have been posted already.
     packet().rx_box()->setChecked(false);
     packet().send_read_segment();
-    QTest::qWait(200);
+    ASSERT_TRUE(testing::wait_until([&] {
+        return transfer().controller().link()->last_answer_code() == kAnswerClip &&
+               packet().recorder().text_lines().size() >= 3;
+    }));
+    testing::stay_quiet();
     EXPECT_EQ(packet().recorder().text_lines().size(), 3u);
     EXPECT_EQ(packet().save_binary_button()->accessibleName(), "Save bin (9,4)");
 
