@@ -20,7 +20,7 @@ set(_data ${PROJECT_SOURCE_DIR}/data)
 # Fixed, not DATADIR: the installed program looks for <prefix>/share/kestrun beside its bin/.
 set(_share_kestrun share/kestrun)
 
-if(TARGET kestrun)
+if(TARGET kestrun AND NOT KESTRUN_SANITIZE)
     install(TARGETS kestrun RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
 install(TARGETS kestrun-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})

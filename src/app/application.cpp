@@ -21,6 +21,7 @@
 #include "app/single_instance.h"
 #include "platform/program_folder.h"
 #include "settings/registry_switches.h"
+#include "ui/qt/qt_prompter.h"
 
 namespace kestrun {
 
@@ -142,12 +143,12 @@ int run_kestrun(int argc, char** argv) {
     QApplication::setWindowIcon(app_icon());
     QApplication::setQuitOnLastWindowClosed(false);
 
+    // The lock is taken even when several instances may run, so that only its holder listens.
     SingleInstance instance;
-    if (single_instance_switch() == 1 && !instance.acquire()) {
-        // Another instance runs: it comes forward and this one ends. When it cannot be reached,
-        // this one starts as if it were alone.
-        if (instance.ask_first_to_come_forward())
-            return 0;
+    if (!instance.acquire() && single_instance_switch() == 1) {
+        QtPrompter prompter;
+        defer_to_running_instance(instance, prompter);
+        return 0;
     }
 
     MainWindowOptions options;

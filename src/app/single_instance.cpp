@@ -14,7 +14,10 @@
 #include <cstring>
 #include <string>
 
+#include "settings/language.h"
 #include "settings/settings_ini.h"
+#include "ui/prompter.h"
+#include "ui/string_ids.h"
 
 namespace kestrun {
 
@@ -85,10 +88,12 @@ bool SingleInstance::acquire() {
         lock_fd_ =
             open(lock_file_path().toLocal8Bit().constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     }
-    // A lock file that cannot be made leaves nothing to share: this start runs on its own.
+    // A lock file that cannot be made leaves nothing to share: this start runs on its own, and
+    // does not listen, since it cannot tell a stale socket from a running instance's.
     if (lock_fd_ < 0)
         return true;
-    return flock(lock_fd_, LOCK_EX | LOCK_NB) == 0;
+    holds_lock_ = holds_lock_ || flock(lock_fd_, LOCK_EX | LOCK_NB) == 0;
+    return holds_lock_;
 }
 
 bool SingleInstance::ask_first_to_come_forward() {
@@ -112,6 +117,8 @@ bool SingleInstance::ask_first_to_come_forward() {
 
 void SingleInstance::listen(std::function<void()> come_forward) {
     come_forward_ = std::move(come_forward);
+    if (!holds_lock_)
+        return;
     sockaddr_un address;
     if (!socket_address(address))
         return;
@@ -142,6 +149,21 @@ void SingleInstance::answer_one() {
         send(fd, "ok\n", 3, MSG_NOSIGNAL);
     }
     close(fd);
+}
+
+void defer_to_running_instance(SingleInstance& instance, Prompter& prompter) {
+    if (instance.ask_first_to_come_forward())
+        return;
+    // Reading the user's language writes nothing, so the running instance's files stay its own.
+    std::string user;
+    if (read_global_text("Current_User", user) != 0)
+        user.clear();
+    LoadStartLanguage(user);
+    MessagePrompt prompt;
+    prompt.caption = GetText(kStrMessage);
+    prompt.text = GetText(kStrAlreadyRunningBusy);
+    prompt.icon = PromptIcon::Information;
+    prompter.message(prompt);
 }
 
 }  // namespace kestrun

@@ -93,6 +93,19 @@ void TransferController::ShowAndDisableOwner() {
     view_.show_window(level != 0);
     if (owner_)
         owner_->set_enabled(false);
+    set_running(true);
+}
+
+void TransferController::set_running(bool running) {
+    if (running == running_)
+        return;
+    running_ = running;
+    if (running_listener_)
+        running_listener_(running);
+}
+
+void TransferController::set_running_listener(std::function<void(bool)> listener) {
+    running_listener_ = std::move(listener);
 }
 
 std::unique_ptr<StopwatchLink> TransferController::make_link() {
@@ -241,6 +254,7 @@ void TransferController::Finish() {
     view_.hide_window();
     if (owner_)
         owner_->set_enabled(true);
+    set_running(false);
     if (view_.log_box_ticked())
         write_log_file();
 }

@@ -68,6 +68,11 @@ public:
     void SetLink(std::unique_ptr<StopwatchLink> link);
     // The exit sequence, before the window goes.
     void Release();
+    // A transfer runs from the window's showing (a download or a conversation) to Finish. The
+    // listener hears every change; the packet dialog keeps its link buttons away from a running
+    // transfer's link with it.
+    bool running() const { return running_; }
+    void set_running_listener(std::function<void(bool running)> listener);
 
     // Every message posted to the window: the download's and, through the conversation, the
     // conversation's.
@@ -106,6 +111,7 @@ private:
     void replace_link();
     void step_progress();
     void write_log_file() const;
+    void set_running(bool running);
 
     TransferView& view_;
     MessageSink& result_window_;
@@ -124,6 +130,8 @@ private:
     int progress_high_ = 100;
     int progress_position_ = 0;
     int progress_step_ = 1;
+    bool running_ = false;
+    std::function<void(bool)> running_listener_;
 };
 
 }  // namespace kestrun

@@ -339,6 +339,8 @@ constexpr StringEntry kEnglish[] = {
     {kStrCancelling, "Cancelling ..."},
     {kStrImportCancelled, "Import cancelled; nothing more was added to the library"},
     {kStrExportCancelled, "Export cancelled; nothing was written"},
+    {kStrAlreadyRunningBusy, "Kestrun is already running and busy. Try again when it has finished its current work."},
+    {kStrLinkBusyWithTransfer, "Not available while a transfer runs"},
 };
 
 // Lookups bisect the table, so an entry added out of order is a build error.

@@ -325,5 +325,7 @@ constexpr int kStrExportingFile = 31408;
 constexpr int kStrCancelling = 31409;
 constexpr int kStrImportCancelled = 31410;
 constexpr int kStrExportCancelled = 31411;
+constexpr int kStrAlreadyRunningBusy = 31450;
+constexpr int kStrLinkBusyWithTransfer = 31451;
 
 }  // namespace kestrun

@@ -179,9 +179,12 @@ TEST_F(LoadingTest, BackgroundLoadsShowOnlyTheLastSelection) {
     page();
     page_.reset();
     // A page that reads its files on a worker thread, as the program's does.
+    // Every shown load writes the firmware version into pane 5, which outlives the page.
+    switches.debug_level = 1;
     BrowserServices services;
     services.timers = &timers;
     services.switches = [this] { return switches; };
+    services.status_text = [this](int pane, const std::string& text) { status[pane] = text; };
     services.load_in_background = true;
     page_ = std::make_unique<WorkoutBrowser>(std::move(services));
     page_->build_tree();
@@ -191,11 +194,17 @@ TEST_F(LoadingTest, BackgroundLoadsShowOnlyTheLastSelection) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return page_->loaded_workout() != nullptr; }, 10000));
     EXPECT_EQ(page_->remark()->text().toStdString(), "Eighth");
     EXPECT_EQ(page_->lap_list()->rowCount(), 2);
-    // Results still on their way to a page that is gone are dropped.
+    EXPECT_EQ(status[5], "File f/w ver=1.00");
+
+    // Results still on their way to a page that is gone are dropped: the load runs to its end,
+    // and nothing of it reaches the page's services.
     select("2011/02/07_08:25:50");
     page_.reset();
+    status.clear();
     QThreadPool::globalInstance()->waitForDone();
     QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_TRUE(status.empty());
 }
 
 TEST_F(LoadingTest, LoadsPassedOverBeforeTheyBeginAreNeverRead) {

@@ -37,6 +37,12 @@ inline bool wait_until(const std::function<bool()>& done, int timeout_ms = 20000
     return QTest::qWaitFor(done, timeout_ms);
 }
 
+// After the awaited condition: runs the event loop a little longer, for the checks whose point is
+// that nothing more comes (a late message would arrive in this time).
+inline void stay_quiet() {
+    QTest::qWait(50);
+}
+
 // The main window around the device commands: a plain window, the prompter, the status panes,
 // the browser's refresh and the log file, all recorded.
 struct DeviceRig : ::testing::Test {

@@ -22,10 +22,12 @@ TEST_F(Packets, ViewsAndLogsFollowTheLoggingSwitches) {
     EXPECT_EQ(last_message(), "Open connection Success ");
     EXPECT_EQ(packet().state_label()->text(), "Port open");
 
-    // Logging off: the link copies nothing, so nothing changes while reports are exchanged.
+    // Logging off: the link copies nothing, so nothing changes while reports are exchanged. The
+    // handshake waits for its answer, and a copy would have been posted before the answer counted.
     packet().log_box()->setChecked(false);
     packet().usb_reset();
-    QTest::qWait(100);
+    ASSERT_EQ(transfer().controller().link()->last_answer_code(), kAnswerHandshake);
+    testing::stay_quiet();
     EXPECT_TRUE(packet().send_view()->toPlainText().isEmpty());
     EXPECT_EQ(packet().sent_count()->text(), "0");
     EXPECT_TRUE(packet().recorder().text_lines().empty());
@@ -49,10 +51,15 @@ TEST_F(Packets, ViewsAndLogsFollowTheLoggingSwitches) {
     EXPECT_EQ(kinds, (std::vector<std::string>{"RX : ", "TX : "}));
     EXPECT_EQ(packet().save_text_button()->accessibleName(), "Save txt (2)");
 
-    // Received logging off: only sent reports are copied.
+    // Received logging off: only sent reports are copied. Once the clip's answer has counted,
+    // its copy would have been posted already.
     packet().rx_box()->setChecked(false);
     packet().send_read_segment();
-    QTest::qWait(200);
+    ASSERT_TRUE(testing::wait_until([&] {
+        return transfer().controller().link()->last_answer_code() == kAnswerClip &&
+               packet().recorder().text_lines().size() >= 3;
+    }));
+    testing::stay_quiet();
     EXPECT_EQ(packet().recorder().text_lines().size(), 3u);
     EXPECT_EQ(packet().save_binary_button()->accessibleName(), "Save bin (9,4)");
 
@@ -175,6 +182,42 @@ TEST_F(Packets, ReadThatTimesOutInPieceTenSaysWhereItStoppedAndKeepsTheBytes) {
     EXPECT_TRUE(std::equal(packet().image().begin(), packet().image().begin() + 0x168,
                            clip.image().begin()));
     EXPECT_EQ(packet().image()[0x168 + 40], 0x00);
+}
+
+// A running download owns the link: the buttons that would open, close or use it are off and
+// say why, and clicking them leaves the download alone to its end.
+TEST_F(Packets, LinkButtonsRestWhileADownloadRuns) {
+    SimulatedClip clip("session 2011-03-01 06:00:00\nlaps 200 0:00:30.00\n", {},
+                       std::chrono::milliseconds(1800), std::chrono::microseconds(2000));
+    open(clip.transport());
+    packet().show();
+    for (QPushButton* button : packet().link_buttons()) {
+        EXPECT_TRUE(button->isEnabled());
+        EXPECT_TRUE(button->toolTip().isEmpty());
+    }
+    devices->receive_watch_data();
+    ASSERT_TRUE(testing::wait_until([&] { return transfer().controller().link() != nullptr; }));
+    const StopwatchLink* link = transfer().controller().link();
+    for (QPushButton* button : packet().link_buttons()) {
+        SCOPED_TRACE(button->text().toStdString());
+        EXPECT_FALSE(button->isEnabled());
+        EXPECT_EQ(button->toolTip(), "Not available while a transfer runs");
+        QTest::mouseClick(button, Qt::LeftButton);
+        button->click();
+    }
+    // Called directly, as a shortcut would, the operations refuse as well.
+    packet().open_connection();
+    packet().close_connection();
+    EXPECT_EQ(transfer().controller().link(), link);
+    EXPECT_TRUE(prompter.messages().empty());
+
+    ASSERT_TRUE(wait_for_end());
+    EXPECT_EQ(last_message(), "Data transfer is completed");
+    EXPECT_EQ(files_in("2011"), std::vector<std::string>{"20110301060000.tkl"});
+    for (QPushButton* button : packet().link_buttons()) {
+        EXPECT_TRUE(button->isEnabled());
+        EXPECT_TRUE(button->toolTip().isEmpty());
+    }
 }
 
 TEST_F(Packets, FillTakesAHexadecimalValueOnly) {

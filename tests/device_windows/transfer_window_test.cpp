@@ -91,7 +91,7 @@ TEST_F(Downloads, FailuresSayWhatWentWrong) {
         }
         devices->receive_watch_data();
         ASSERT_TRUE(wait_for_end());
-        QTest::qWait(50);  // nothing more may come
+        testing::stay_quiet();  // nothing more may come
         ASSERT_EQ(prompter.messages().size(), 1u);
         EXPECT_EQ(prompter.messages()[0].text, c.message);
         EXPECT_EQ(prompter.messages()[0].icon, c.icon);
@@ -115,10 +115,37 @@ TEST_F(Downloads, CancelDuringTheLapsWritesNothing) {
     EXPECT_FALSE(transfer().isVisible());
     EXPECT_TRUE(main_window.isEnabled());
     EXPECT_EQ(last_message(), "Data transfer abort !");
-    QTest::qWait(50);
+    testing::stay_quiet();  // nothing more may come
     EXPECT_EQ(prompter.messages().size(), 1u);
     EXPECT_TRUE(files_in("").empty());
     EXPECT_EQ(transfer().controller().link(), nullptr);
+}
+
+// A clip that never answers and a read time-out of minutes: Cancel closes the window at once, the
+// link's threads end within seconds (the window's teardown waits for them), and nothing is filed.
+TEST_F(Downloads, CancelOfASilentClipEndsWithinSecondsAndFilesNothing) {
+    std::vector<clipsim::Fault> silent;
+    for (int report = 1; report <= 100; ++report)
+        silent.push_back({clipsim::FaultKind::kSilent, report});
+    SimulatedClip clip(kThreeSessions, silent);
+    DeviceOptions o = options();
+    o.transfer.link_timing.read_timeout = std::chrono::minutes(2);
+    open(clip.transport(), std::move(o));
+    devices->receive_watch_data();
+    // The handshake went unanswered; the download's first read waits for its answer.
+    ASSERT_TRUE(testing::wait_until([&] { return clip.server().reports_received() >= 2; }));
+
+    const auto started = std::chrono::steady_clock::now();
+    QTest::mouseClick(transfer().cancel_button(), Qt::LeftButton);
+    ASSERT_TRUE(wait_for_end());
+    EXPECT_EQ(last_message(), "Data transfer abort !");
+    testing::stay_quiet();
+    devices.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+    EXPECT_EQ(prompter.messages().size(), 1u);
+    EXPECT_TRUE(main_window.isEnabled());
+    EXPECT_TRUE(files_in("").empty());
+    EXPECT_TRUE(refreshed.empty());
 }
 
 TEST_F(Downloads, DebugLevelDecidesWhetherTheLogShowsAndTheLogIsWrittenWhenTicked) {

@@ -9,6 +9,7 @@
 #include "export/workout_export.h"
 #include "fixtures.h"
 #include "support/process.h"
+#include "support/skip.h"
 #include "support/temp_dir.h"
 
 namespace kestrun {
@@ -68,7 +69,7 @@ struct RealReaders : ::testing::Test {
 TEST_F(RealReaders, GpsbabelReadsTheGpxPointsSegmentsAndTimes) {
     const std::string gpsbabel = program_path("gpsbabel");
     if (gpsbabel.empty())
-        GTEST_SKIP() << "gpsbabel is not installed";
+        KESTRUN_SKIP_WITHOUT_SETUP("gpsbabel is not installed");
     const std::string text = through_gpsbabel(gpsbabel, "gpx", exported("w.gpx"));
     EXPECT_EQ(count_of(text, "<trkpt "), 3u);
     EXPECT_EQ(count_of(text, "<trkseg>"), 2u);  // one per lap
@@ -80,7 +81,7 @@ TEST_F(RealReaders, GpsbabelReadsTheGpxPointsSegmentsAndTimes) {
 TEST_F(RealReaders, GpsbabelReadsTheTcxPointsLapsAndTimes) {
     const std::string gpsbabel = program_path("gpsbabel");
     if (gpsbabel.empty())
-        GTEST_SKIP() << "gpsbabel is not installed";
+        KESTRUN_SKIP_WITHOUT_SETUP("gpsbabel is not installed");
     const std::string text = through_gpsbabel(gpsbabel, "gtrnctr", exported("w.tcx"));
     EXPECT_EQ(count_of(text, "<trkpt "), 3u);
     // The Training Center reader gives each lap as a waypoint LAPnnn at the lap's first point.
@@ -92,7 +93,7 @@ TEST_F(RealReaders, GpsbabelReadsTheTcxPointsLapsAndTimes) {
 TEST_F(RealReaders, GpsbabelReadsAStopwatchSessionsActivity) {
     const std::string gpsbabel = program_path("gpsbabel");
     if (gpsbabel.empty())
-        GTEST_SKIP() << "gpsbabel is not installed";
+        KESTRUN_SKIP_WITHOUT_SETUP("gpsbabel is not installed");
     write_workout_file(source, stopwatch_workout(), TrackLog{});
     // Laps without points give GPSBabel no lap waypoints; the activity is there, named by its Id.
     const std::string text = through_gpsbabel(gpsbabel, "gtrnctr", exported("w.tcx"));
@@ -102,7 +103,7 @@ TEST_F(RealReaders, GpsbabelReadsAStopwatchSessionsActivity) {
 TEST_F(RealReaders, OgrinfoReadsTheGpxPointsWithTheirTimes) {
     const std::string ogrinfo = program_path("ogrinfo");
     if (ogrinfo.empty())
-        GTEST_SKIP() << "ogrinfo is not installed";
+        KESTRUN_SKIP_WITHOUT_SETUP("ogrinfo is not installed");
     const std::string gpx = exported("w.gpx");
     auto points =
         testing::run_program({ogrinfo, "-ro", "-so", gpx, "track_points"}, {}, dir.path());

@@ -12,6 +12,7 @@
 
 #include "platform/regular_file.h"
 #include "platform/temporary_files.h"
+#include "support/skip.h"
 #include "support/temp_dir.h"
 
 namespace kestrun {
@@ -170,20 +171,43 @@ TEST(AtomicFileWriter, ReplacedFileKeepsItsModeAndNewFileFollowsTheUmask) {
         ASSERT_EQ(write_file_atomically(kept, std::string_view("new")), 0);
         EXPECT_EQ(mode_of(kept), mode);
     }
-    // Owner and group carry over where the process may set them (here only as root).
-    if (::geteuid() == 0) {
-        ASSERT_EQ(::chown(kept.c_str(), 4321, 4322), 0);
-        ASSERT_EQ(write_file_atomically(kept, std::string_view("newer")), 0);
-        struct stat st {};
-        ASSERT_EQ(::stat(kept.c_str(), &st), 0);
-        EXPECT_EQ(st.st_uid, 4321u);
-        EXPECT_EQ(st.st_gid, 4322u);
-    }
     mode_t saved = ::umask(027);
     int result = write_file_atomically(dir.file("fresh.tkl"), std::string_view("x"));
     ::umask(saved);
     ASSERT_EQ(result, 0);
     EXPECT_EQ(mode_of(dir.file("fresh.tkl")), 0640u);
+}
+
+// The replacement is a new file, made with the writer's own primary group: the replaced file's
+// owner and group carry over where the process may set them. Root may give any owner; a user in
+// two groups may give its file the group that is not its primary one (scripts/test runs this case
+// as such a user as well).
+TEST(AtomicFileWriter, ReplacedFileKeepsItsOwnerAndGroup) {
+    TempDir dir;
+    const std::string kept = dir.file("kept.tkl");
+    ASSERT_EQ(write_file_atomically(kept, std::string_view("old")), 0);
+    uid_t owner = ::geteuid();
+    gid_t group = 0;
+    if (owner == 0) {
+        owner = 4321;
+        group = 4322;
+    } else {
+        gid_t groups[64];
+        const int count = ::getgroups(64, groups);
+        for (int i = 0; i < count && group == 0; ++i)
+            if (groups[i] != ::getegid())
+                group = groups[i];
+        if (group == 0)
+            KESTRUN_SKIP_WITHOUT_SETUP(
+                "the owner and group case needs root or a user in two groups");
+    }
+    ASSERT_EQ(::chown(kept.c_str(), owner, group), 0);
+    ASSERT_EQ(write_file_atomically(kept, std::string_view("newer")), 0);
+    struct stat st {};
+    ASSERT_EQ(::stat(kept.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, owner);
+    EXPECT_EQ(st.st_gid, group);
+    EXPECT_NE(st.st_gid, ::getegid());
 }
 
 TEST(AtomicFileWriter, NextWriteRemovesTemporaryFilesOfGoneProcessesOnly) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "platform/text_encoding.h"
 #include "stopwatch/packet_log.h"
 #include "support/temp_dir.h"
@@ -149,6 +152,36 @@ TEST(TransferController, CancelDuringTheLapsEndsWithoutAnEndMessage) {
     EXPECT_EQ(session_table().size(), 0u);
     // It stopped at the unanswered report; the link's goodbye may add a report or two.
     EXPECT_LT(clip.server().reports_received(), 210);
+}
+
+// A clip that never answers, with a read time-out far longer than a user waits: Cancel does not
+// sit out the time-out but stops the waiting read, and nothing reaches the filing.
+TEST(TransferController, CancelStopsAReadThatWaitsOnASilentClip) {
+    for (ReceiveRules rules : {ReceiveRules::kPolling, ReceiveRules::kOverlapped}) {
+        SCOPED_TRACE(rules == ReceiveRules::kPolling ? "polling" : "overlapped");
+        std::vector<clipsim::Fault> silent;
+        for (int report = 1; report <= 100; ++report)
+            silent.push_back({clipsim::FaultKind::kSilent, report});
+        SimulatedClip clip(kTwoSessions, silent);
+        LinkTiming timing = testing::fast_timing(rules);
+        timing.read_timeout = std::chrono::minutes(2);
+        TransferRig rig(clip.transport(), {}, timing);
+        rig.controller->StartDownload();
+        // The handshake went unanswered; the download's first read waits for its answer.
+        for (int i = 0; i < 500 && clip.server().reports_received() < 2; ++i)
+            std::this_thread::sleep_for(10ms);
+        ASSERT_GE(clip.server().reports_received(), 2);
+
+        const auto started = std::chrono::steady_clock::now();
+        rig.controller->Cancel();
+        EXPECT_LT(std::chrono::steady_clock::now() - started, 5s);
+        EXPECT_EQ(rig.controller->link(), nullptr);
+        EXPECT_EQ(ids_of(rig.owner.posted), std::vector<int>{kMsgTransferAborted});
+        for (const Message& m : rig.inbox.drain())
+            rig.controller->handle(m);
+        EXPECT_TRUE(rig.results().empty());
+        EXPECT_EQ(session_table().size(), 0u);
+    }
 }
 
 TEST(TransferController, RangeIsTakenAsSixteenBitValues) {

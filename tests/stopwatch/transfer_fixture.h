@@ -51,8 +51,9 @@ struct TransferRig {
     ManualTimerHost timers;
     std::unique_ptr<TransferController> controller;
 
-    TransferRig(HidTransport& transport, TransferOptions options = {}) {
-        options.link_timing = fast_timing();
+    TransferRig(HidTransport& transport, TransferOptions options = {},
+                LinkTiming timing = fast_timing()) {
+        options.link_timing = timing;
         options.pause_before_download = std::chrono::milliseconds(0);
         if (!options.debug_print)
             options.debug_print = [](const std::string&) {};

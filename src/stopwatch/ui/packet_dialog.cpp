@@ -229,9 +229,11 @@ PacketDialog::PacketDialog(QWidget* parent, Prompter& prompter, TransferControll
     sync_switches();
     apply_language();
     redraw_dump();
+    transfer_.set_running_listener([this](bool) { show_link_state(); });
 }
 
 PacketDialog::~PacketDialog() {
+    transfer_.set_running_listener(nullptr);
     packet_log().set_dialog(nullptr);
     // A link opened here uses this dialog's queue and timers: it goes with the dialog.
     if (transfer_.link() && &transfer_.link()->owner() == &inbox_)
@@ -281,6 +283,22 @@ void PacketDialog::apply_language() {
         read_status_->setText(qt_text(kStrReadAddress));
     named(read_status_, qt_text(kStrReadAddress));
     update_log_captions();
+    show_link_state();
+}
+
+std::vector<QPushButton*> PacketDialog::link_buttons() const {
+    return {open_, close_, reset_, send_, read_segment_, read_};
+}
+
+void PacketDialog::show_link_state() {
+    // A running download owns the link: opening, closing or using it here would take the link
+    // from under the download, which would then wait for Cancel forever.
+    const bool free = !transfer_.running();
+    const QString reason = free ? QString() : qt_text(kStrLinkBusyWithTransfer);
+    for (QPushButton* button : link_buttons()) {
+        button->setEnabled(free);
+        button->setToolTip(reason);
+    }
 }
 
 void PacketDialog::update_log_captions() {
@@ -407,6 +425,8 @@ bool PacketDialog::ensure_link() {
 }
 
 void PacketDialog::open_connection() {
+    if (transfer_.running())
+        return;
     transfer_.DestroyLink();
     transfer_.SetLink(std::make_unique<StopwatchLink>(inbox_, timers_, transfer_.transport(),
                                                       transfer_.link_timing()));
@@ -420,6 +440,8 @@ void PacketDialog::open_connection() {
 }
 
 void PacketDialog::close_connection() {
+    if (transfer_.running())
+        return;
     if (!transfer_.link()) {
         say(GetText(kStrErrorCaption), GetText(kStrOpenConnectionFirst), int(PromptIcon::Error));
         return;
@@ -433,6 +455,8 @@ void PacketDialog::close_connection() {
 }
 
 void PacketDialog::usb_reset() {
+    if (transfer_.running())
+        return;
     if (!ensure_link())
         return;
     const bool logging = packet_log().logging();
@@ -442,6 +466,8 @@ void PacketDialog::usb_reset() {
 }
 
 void PacketDialog::send_command() {
+    if (transfer_.running())
+        return;
     std::vector<uint8_t> bytes;
     switch (check_command(std_text(command_->text()), bytes)) {
         case CommandCheck::kEmpty:
@@ -466,6 +492,8 @@ void PacketDialog::send_command() {
 }
 
 void PacketDialog::send_read_segment() {
+    if (transfer_.running())
+        return;
     if (!ensure_link())
         return;
     const uint8_t segment = 0x01;
@@ -474,6 +502,8 @@ void PacketDialog::send_read_segment() {
 }
 
 void PacketDialog::read_memory() {
+    if (transfer_.running())
+        return;
     if (!ensure_link())
         return;
     const int pause = parse_read_pause(std_text(pause_->text()));

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <string>
+#include <vector>
 
 #include "platform/message.h"
 #include "stopwatch/packet_console.h"
@@ -68,6 +69,8 @@ public:
     QLabel* received_count() const { return received_count_; }
     QPushButton* save_text_button() const { return save_text_; }
     QPushButton* save_binary_button() const { return save_binary_; }
+    // "Open connection", "Close connection", "USBReset", the two sends and "Read 8kB".
+    std::vector<QPushButton*> link_buttons() const;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -81,6 +84,8 @@ private:
     void redraw_dump();
     void draw_dump();
     void update_log_captions();
+    // The buttons that open, use or close the link stay off while a transfer runs on it.
+    void show_link_state();
     // EnsureLink, with the error box when no connected link can be had.
     bool ensure_link();
     void say(const std::string& caption, const std::string& text, int icon);
