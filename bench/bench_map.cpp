@@ -36,7 +36,8 @@ namespace {
 using namespace kestrun;
 using Clock = std::chrono::steady_clock;
 
-constexpr std::size_t kPoints = 1000000;
+// A million points; in the short mode (CI) few enough to run at once.
+const std::size_t kPoints = kestrun::bench::short_mode() ? 20000 : 1000000;
 constexpr int kWidth = 800;
 constexpr int kHeight = 600;
 
@@ -109,7 +110,7 @@ void BM_MapData(benchmark::State& state) {
         benchmark::DoNotOptimize(scene.track().size());
     }
 }
-BENCHMARK(BM_MapData)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_MapData)->Unit(benchmark::kMillisecond)->Iterations(kestrun::bench::iterations(3));
 
 // In each round: the map drawn the first time (its level worked out), drawn again, drawn zoomed
 // in four steps on the middle, and the reference polyline of every point.
@@ -154,7 +155,9 @@ void BM_MapAgainstPolyline(benchmark::State& state) {
     state.counters["polyline_ms"] = polyline.cpu / static_cast<double>(state.iterations()) * 1e3;
     state.counters["kept_points"] = static_cast<double>(scene->level_for(view.zoom).kept.size());
 }
-BENCHMARK(BM_MapAgainstPolyline)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_MapAgainstPolyline)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(kestrun::bench::iterations(3));
 
 // The page over a library holding the large workout and a small one to select in between.
 struct Page {
@@ -225,7 +228,8 @@ struct Page {
 // other in each round, until the page has painted; and, beside it, the wall time until the map
 // shows the track (its data is made on a thread of its own).
 void BM_SelectWithMapTab(benchmark::State& state) {
-    static std::unique_ptr<Page> page = std::make_unique<Page>();
+    // Made here, not as a static: the page must go before the application at the end.
+    auto page = std::make_unique<Page>();
     if (!page->large || !page->small) {
         state.SkipWithError("the page lists no workouts");
         return;
@@ -256,7 +260,9 @@ void BM_SelectWithMapTab(benchmark::State& state) {
     state.counters["map_shown_wall_ms"] = shown / n * 1e3;
     page->page->lap_tabs()->setCurrentIndex(0);
 }
-BENCHMARK(BM_SelectWithMapTab)->Unit(benchmark::kMillisecond)->Iterations(4);
+BENCHMARK(BM_SelectWithMapTab)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(kestrun::bench::iterations(4));
 
 }  // namespace
 
