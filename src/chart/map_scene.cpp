@@ -125,10 +125,19 @@ std::string map_point_text(const MapScene& scene, const TrackLog& track, std::si
     speed.pace = scene.colours().pace;
     speed.units = map.units;
     float value = static_cast<float>(point.speed() * 0.01 * speed_factor(map.units));
-    text += "\n" + GetText(speed.pace ? kStrPace : kStrSpeed) + ": " + map_value_text(speed, value);
-    if (is_valid_heart_rate(point.heart_rate()))
-        text += "\n" + GetText(kStrHeartRate) + ": " + format_text("%d ", point.heart_rate()) +
-                GetText(kStrChartBpm);
+    // Appended piece by piece: GCC 12 at -O3 misreads a literal prefixed to a temporary string
+    // as an overlapping copy.
+    text += '\n';
+    text += GetText(speed.pace ? kStrPace : kStrSpeed);
+    text += ": ";
+    text += map_value_text(speed, value);
+    if (is_valid_heart_rate(point.heart_rate())) {
+        text += '\n';
+        text += GetText(kStrHeartRate);
+        text += ": ";
+        text += format_text("%d ", point.heart_rate());
+        text += GetText(kStrChartBpm);
+    }
     return text;
 }
 
