@@ -25,6 +25,7 @@
 #include "settings/language.h"
 #include "settings/library_state.h"
 #include "ui/prompter.h"
+#include "ui/qt/thread_handover.h"
 #include "ui/string_ids.h"
 #include "workout/activities.h"
 #include "workout/calendar_marks.h"
@@ -36,6 +37,9 @@
 
 namespace kestrun {
 namespace {
+
+// What the page's loads hand between the window and the pool's threads is ordered through this.
+const char kLoadHandover = 0;
 
 QTreeWidgetItem* as_item(void* handle) {
     return static_cast<QTreeWidgetItem*>(handle);
@@ -315,16 +319,23 @@ void WorkoutBrowser::load_selected_workout() {
     // A large track is read and prepared away from the window, which keeps answering.
     QPointer<WorkoutBrowser> self(this);
     QThreadPool* pool = services_.load_pool ? services_.load_pool : QThreadPool::globalInstance();
-    pool->start([work, done, self] {
+    // The token is not a capture: the task must acquire before it reads its captures. It is
+    // released once the task is built.
+    std::function<void()> task = [work, done, self] {
+        handover_acquire(&kLoadHandover);
         work();
+        handover_release(&kLoadHandover);
         QMetaObject::invokeMethod(
             qApp,
             [done, self] {
+                handover_acquire(&kLoadHandover);
                 if (self)
                     done();
             },
             Qt::QueuedConnection);
-    });
+    };
+    handover_release(&kLoadHandover);
+    pool->start(std::move(task));
 }
 
 void WorkoutBrowser::finish_load(const std::string& path, LoadOutcome& outcome,
