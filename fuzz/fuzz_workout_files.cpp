@@ -28,11 +28,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     Workout workout;
     HeaderTimeShift shift;
     std::string name;
-    if (read_track_log(track_path, &track, &workout, &shift, &name) >= 0) {
+    double firmware_version = 0;
+    if (read_track_log(track_path, &track, &workout, &shift, &name, &firmware_version) >= 0) {
         effective_start_time(workout.summary, shift);
         const std::string copy = fuzz::scratch_folder() + "/copy.tkl";
         if (version_has_summary(kind, version))
-            write_track_log_v23_to(copy, workout, track, name, last_firmware_version());
+            write_track_log_v23_to(copy, workout, track, name, firmware_version);
         else
             write_track_only_v30_to(copy, track, name);
         read_track_log(copy, &track, &workout, &shift, &name);
