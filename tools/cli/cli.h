@@ -1,9 +1,12 @@
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "workout/record_io.h"
 
 namespace kestrun::cli {
 
@@ -49,7 +52,8 @@ std::string escape_controls(std::string_view text);
 
 // Fails with the message for every kind of workout file alike when `path` cannot be opened, is not
 // a regular file or is too large; 0 when it can be read.
-int check_input_file(CliContext& context, const std::string& path);
+int check_input_file(CliContext& context, const std::string& path,
+                     uint64_t max_bytes = kMaxWorkoutFileBytes);
 
 // The text `text_id` in the current language with `path` (escaped) for its "%s".
 std::string path_text(int text_id, const std::string& path);

@@ -43,8 +43,8 @@ std::string escape_controls(std::string_view text) {
     return out;
 }
 
-int check_input_file(CliContext& context, const std::string& path) {
-    switch (check_regular_file(path, kMaxWorkoutFileBytes)) {
+int check_input_file(CliContext& context, const std::string& path, uint64_t max_bytes) {
+    switch (check_regular_file(path, max_bytes)) {
         case 0:
             return 0;
         case kOpenNotRegular:

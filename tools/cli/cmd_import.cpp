@@ -26,19 +26,10 @@ std::string terminal_text(const std::string& text) {
     return out + escape_controls(std::string_view(text).substr(start));
 }
 
+// Converted kinds are read as streams: only a far larger bound applies to them.
 int check_import_file(CliContext& context, const std::string& path) {
-    if (!is_converted_workout_file(path))
-        return check_input_file(context, path);
-    switch (check_regular_file(path, kMaxStreamedFileBytes)) {
-        case 0:
-            return 0;
-        case kOpenNotRegular:
-            return fail(context, path_text(kStrNotRegularFile, path));
-        case kOpenTooLarge:
-            return fail(context, path_text(kStrFileTooLarge, path));
-        default:
-            return fail(context, path_text(kStrCannotOpenFile, path));
-    }
+    return is_converted_workout_file(path) ? check_input_file(context, path, kMaxStreamedFileBytes)
+                                           : check_input_file(context, path);
 }
 
 // The file's line with every control character of its texts shown as an escape.
